@@ -1,0 +1,153 @@
+#include "app/runnercli.h"
+
+#include "engine/taskrunner.h"
+#include "language/keepstore.h"
+#include "language/taskfile.h"
+#include "language/variabletable.h"
+#include "platform/log/logdesktop.h"
+#include "platform/log/recordinguser.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace velmorin {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* const kUsage =
+    "usage: velmorin2-run [--utf8] [--instant] [--max-lines N] FILE   (FILE - reads standard "
+    "input)";
+
+struct Options {
+    taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
+    RecordingUser::Waits waits = RecordingUser::Waits::Real;
+    std::optional<qint64> maxLines;
+    QString file;
+};
+
+// Writes each event as one UTF-8 line as it happens, so a long run shows its progress.
+class StreamSink final : public EventSink {
+public:
+    explicit StreamSink(std::FILE* out) : m_out(out) {}
+    void record(const QString& event) override {
+        const QByteArray bytes = event.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_out);
+        std::fputc('\n', m_out);
+    }
+
+private:
+    std::FILE* m_out;
+};
+
+std::optional<Options> parse(const QStringList& arguments, QString& error) {
+    Options options;
+    bool fileSeen = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--utf8") {
+            options.encoding = taskfile::Encoding::Utf8;
+        } else if (argument == u"--instant") {
+            options.waits = RecordingUser::Waits::Instant;
+        } else if (argument == u"--max-lines" || argument.startsWith(u"--max-lines=")) {
+            QString value;
+            if (argument.contains(u'=')) {
+                value = argument.section(u'=', 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                error = QStringLiteral("--max-lines needs a number");
+                return std::nullopt;
+            }
+            bool ok = false;
+            const qint64 lines = value.toLongLong(&ok);
+            if (!ok || lines < 0) {
+                error = QStringLiteral("--max-lines needs a whole number of 0 or more, not '%1'")
+                            .arg(value);
+                return std::nullopt;
+            }
+            options.maxLines = lines;
+        } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
+            error = QStringLiteral("unknown option '%1'").arg(argument);
+            return std::nullopt;
+        } else if (fileSeen) {
+            error = QStringLiteral("only one task file can be run, got '%1' too").arg(argument);
+            return std::nullopt;
+        } else {
+            options.file = argument;
+            fileSeen = true;
+        }
+    }
+    if (!fileSeen) {
+        error = QStringLiteral("no task file given");
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<QByteArray> readInput(const QString& name, std::FILE* in, QString& error) {
+    QFile file;
+    bool opened = false;
+    if (name == u"-") {
+        opened = file.open(in, QIODevice::ReadOnly);
+    } else {
+        file.setFileName(name);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        error = QStringLiteral("cannot read '%1': %2").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read '%1': %2").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void fail(std::FILE* err, const QString& message) {
+    std::fprintf(err, "velmorin2-run: %s\n%s\n", message.toLocal8Bit().constData(), kUsage);
+}
+
+}  // namespace
+
+int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
+    QString error;
+    const std::optional<Options> options = parse(arguments, error);
+    if (!options) {
+        fail(err, error);
+        return kUsageError;
+    }
+    const std::optional<QByteArray> bytes = readInput(options->file, in, error);
+    if (!bytes) {
+        std::fprintf(err, "velmorin2-run: %s\n", error.toLocal8Bit().constData());
+        return kUsageError;
+    }
+
+    LineListSource tasks(taskfile::decode(*bytes, options->encoding));
+    VariableTable vars;
+    KeepStore keep;
+    StreamSink sink(out);
+    LogDesktop desktop(sink);
+    RecordingUser user(sink, options->waits);
+    TaskRunner runner(tasks, vars, keep, desktop, user);
+
+    RunOptions runOptions;
+    runOptions.maxLines = options->maxLines;
+    if (runner.run(runOptions) == RunOutcome::Stopped)
+        sink.record(QStringLiteral("stopped"));
+
+    sink.record(QStringLiteral("variables:"));
+    for (const QString& row : vars.displayRows())
+        sink.record(row);
+    sink.record(QStringLiteral("keep:"));
+    for (const QString& row : keep.rows())
+        sink.record(row);
+    std::fflush(out);
+    return 0;
+}
+
+}  // namespace velmorin

@@ -1,0 +1,108 @@
+#include "engine/executors.h"
+#include "engine/messages.h"
+#include "language/fieldbetween.h"
+#include "language/number.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velmorin {
+
+namespace {
+
+constexpr double kStrokeWaitMs = 50;
+
+// Nearest 32-bit whole number, halves to even; coordinates beyond that range are held at its
+// ends (the pointer stops at the screen's edge either way).
+qint32 coordinate(double value) {
+    if (const auto rounded = roundToInt32(value))
+        return *rounded;
+    return value < 0 ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint32>::max();
+}
+
+// Presses and releases one key, each followed by a wait. False when the program is ending.
+bool stroke(RunContext& ctx, quint8 key) {
+    ctx.desktop.keyEvent(key, KeyAction::Press);
+    ctx.Wait_Ms(kStrokeWaitMs);
+    if (ctx.endRequested())
+        return false;
+    ctx.desktop.keyEvent(key, KeyAction::Release);
+    ctx.Wait_Ms(kStrokeWaitMs);
+    return !ctx.endRequested();
+}
+
+void click(RunContext& ctx, MouseFlag down, MouseFlag up) {
+    ctx.desktop.mouseEvent(down);
+    ctx.Wait_Ms(kStrokeWaitMs);
+    if (ctx.endRequested())
+        return;
+    ctx.desktop.mouseEvent(up);
+    ctx.Wait_Ms(kStrokeWaitMs);
+}
+
+// A character's code is its virtual-key code; a character above 255 has no key and is skipped.
+bool typeCharacter(RunContext& ctx, QChar c) {
+    if (c.unicode() > 255)
+        return !ctx.endRequested();
+    return stroke(ctx, static_cast<quint8>(c.unicode()));
+}
+
+}  // namespace
+
+void decodePos(QStringView line, DecodedLine& out) {
+    out.set(0, FieldBetween(line, marker::kOpen, marker::kComma));
+    out.set(1, FieldBetween(line, marker::kComma, marker::kClose));
+}
+
+void Run_Pos(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.hasAll(0b11))
+        return;
+    const QString x = ctx.ResolveOperand(line.field[0]);
+    const QString y = ctx.ResolveOperand(line.field[1]);
+    if (isStringValue(x) || isStringValue(y)) {
+        ctx.ui.message(msg::kPosString);
+        return;
+    }
+    ctx.desktop.setCursorPos(coordinate(readNumber(x)), coordinate(readNumber(y)));
+}
+
+void Run_Clk(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.has(0))
+        return;
+    const QString& button = line.field[0].text;
+    if (button == u"左ボタン")
+        click(ctx, MouseFlag::LeftDown, MouseFlag::LeftUp);
+    else if (button == u"右ボタン")
+        click(ctx, MouseFlag::RightDown, MouseFlag::RightUp);
+}
+
+void Run_Och(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.has(0) || line.field[0].text.isEmpty())
+        return;
+    typeCharacter(ctx, line.field[0].text.front());
+}
+
+void Run_Ost(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.has(0))
+        return;
+    const QString characters = line.field[0].text;
+    for (const QChar c : characters) {
+        if (!typeCharacter(ctx, c))
+            return;
+    }
+}
+
+void Run_Osp(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.has(0))
+        return;
+    // Characters 3 and 4 of "0x0D : Enter" are the key code in hexadecimal.
+    const double code = readNumber(QStringLiteral("&H") + line.field[0].text.mid(2, 2));
+    stroke(ctx, static_cast<quint8>(code));
+}
+
+}  // namespace velmorin

@@ -1,0 +1,125 @@
+#include "engine/executors.h"
+#include "language/fieldbetween.h"
+#include "language/number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmorin {
+
+namespace {
+
+enum Field { Row = 0 };
+
+QString quoted(QStringView text) {
+    QString value;
+    value.reserve(text.size() + 2);
+    value.append(u'"').append(text).append(u'"');
+    return value;
+}
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+void decodeCat(QStringView line, DecodedLine& out) {
+    out.set(Row, FieldBetween(line, marker::kOpen, marker::kClose));
+    out.set(1, FieldBetween(line, marker::kCatTextOpen, marker::kCatTextClose));
+}
+
+void decodeLr(QStringView line, DecodedLine& out) {
+    out.set(Row, FieldBetween(line, marker::kOpen, marker::kClose));
+    out.set(1, FieldBetween(line, marker::kLrSideOpen, marker::kLrSideClose));
+    out.set(2, FieldBetween(line, marker::kLrCountOpen, marker::kLrCountClose));
+}
+
+void decodeLen(QStringView line, DecodedLine& out) {
+    out.set(Row, FieldBetween(line, marker::kOpen, marker::kClose));
+    out.set(1, FieldBetween(line, marker::kLenNameOpen, marker::kLenNameClose));
+}
+
+void Run_Cat(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.hasAll(0b11))
+        return;
+    // A field with a double quote is a string literal; anything else names a variable, whose
+    // value must be a string too.
+    QString piece = line.field[1].text;
+    if (!isStringValue(piece)) {
+        piece = ctx.Var_Get(line.field[1]);
+        if (!isStringValue(piece))
+            return;
+    }
+    const QString& row = line.field[Row].text;
+    const QString value = ctx.keep.value(row);
+    if (!isStringValue(value))
+        return;
+    ctx.keep.write(row, quoted(stringContent(value).toString().append(stringContent(piece))));
+}
+
+void Run_Lr(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.hasAll(0b111))
+        return;
+    const QString& row = line.field[Row].text;
+    const QString value = ctx.keep.value(row);
+    if (!isStringValue(value))
+        return;
+    QStringView s = stringContent(value);
+    const double length = static_cast<double>(s.size());
+    const double count = line.field[2].number;
+    // The command never empties a string by a count that reaches its length.
+    if (count < length) {
+        const double kept = std::min(std::nearbyint(length - count), length);
+        const qsizetype keep = static_cast<qsizetype>(std::max(kept, 0.0));
+        const QString& side = line.field[1].text;
+        if (side == u"左")
+            s = s.last(keep);
+        else if (side == u"右")
+            s = s.first(keep);
+    }
+    ctx.keep.write(row, quoted(s));
+}
+
+void Run_Len(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.hasAll(0b11))
+        return;
+    const QString row = ctx.keep.rowText(line.field[Row].text);
+    QString length = QStringLiteral("0");
+    // The value starts at character 11, after the 10-character label; its two double quotes
+    // do not count. A lone double quote counts 0 rather than -1.
+    if (row.size() > kLabelWidth && row[kLabelWidth] == u'"')
+        length = numberText(std::max<qsizetype>(row.size() - kLabelWidth - 2, 0));
+    ctx.Var_Set(line.field[1], length);
+}
+
+void Run_SV(int& CurrentLine, RunContext& ctx) {
+    const DecodedLine& line = ctx.lines.line(CurrentLine);
+    if (!line.has(0))
+        return;
+    const Operand& name = line.field[0];
+    const QString v = ctx.Var_Get(name);
+    if (!isStringValue(v)) {
+        ctx.Var_Set(name, quoted(v));
+        return;
+    }
+    // A string turns into a number only when it is digits with an optional leading "-".
+    if (v.size() == 3 && isDigit(v[1])) {
+        ctx.Var_Set(name, QString(v[1]));
+        return;
+    }
+    if (v.size() < 4)
+        return;
+    if (v[1] != u'-' && !isDigit(v[1]))
+        return;
+    for (qsizetype i = 2; i < v.size() - 1; ++i) {
+        if (!isDigit(v[i]))
+            return;
+    }
+    ctx.Var_Set(name, numberText(readNumber(stringContent(v))));
+}
+
+}  // namespace velmorin

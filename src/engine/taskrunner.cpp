@@ -1,0 +1,79 @@
+#include "engine/taskrunner.h"
+
+#include "engine/executors.h"
+#include "engine/messages.h"
+
+namespace velmorin {
+
+TaskRunner::TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
+                       UserInteraction& ui, RunHost* host)
+    : m_ctx(tasks, vars, keep, desktop, ui), m_host(host ? *host : m_noHost) {}
+
+RunOutcome TaskRunner::run(const RunOptions& options) {
+    if (m_ctx.tasks.count() == 0) {
+        m_ctx.ui.beep();
+        return RunOutcome::Empty;
+    }
+    if (!m_ctx.ui.question(msg::kStartQuestion))
+        return RunOutcome::Cancelled;
+
+    m_host.lockEditing();
+    m_host.closeCommandWindows();
+    m_host.showStoreWindows();
+    m_ctx.vars.clear();
+    m_ctx.keep.reset();
+
+    const RunOutcome outcome = loop(options);
+    if (outcome == RunOutcome::Finished)
+        m_ctx.ui.message(msg::kFinished);
+    if (outcome != RunOutcome::Ended)
+        m_host.unlockEditing();
+    return outcome;
+}
+
+RunOutcome TaskRunner::loop(const RunOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    RunContext& ctx = m_ctx;
+    const int startDriveCount = ctx.desktop.driveCount();
+    qint64 dispatched = 0;
+
+    // Yielding and counting drives before and after every line would cost more than most
+    // lines do, so both happen when the poll interval has passed; a slow line (a wait, a
+    // message box) always passes it, so its check follows right after it.
+    bool pollDue = true;
+    Clock::time_point nextPoll = Clock::now() + options.pollInterval;
+
+    CurrentLine = 0;
+    while (CurrentLine <= ctx.tasks.count() - 1) {
+        if (options.maxLines && dispatched >= *options.maxLines)
+            return RunOutcome::Stopped;
+        if (pollDue) {
+            ctx.ui.pumpEvents();
+            pollDue = false;
+            if (ctx.endRequested())
+                return RunOutcome::Ended;
+            if (CurrentLine > ctx.tasks.count() - 1)
+                break;
+        }
+        ctx.tasks.setCurrentIndex(CurrentLine);
+
+        if (const std::optional<Opcode> opcode = ctx.lines.line(CurrentLine).opcode)
+            dispatch(*opcode, CurrentLine, ctx);
+        ++dispatched;
+        if (ctx.endRequested())
+            return RunOutcome::Ended;
+
+        const Clock::time_point now = Clock::now();
+        if (now >= nextPoll) {
+            nextPoll = now + options.pollInterval;
+            pollDue = true;
+            // A drive appearing or going away ends the run after this line.
+            if (ctx.desktop.driveCount() != startDriveCount)
+                CurrentLine = ctx.tasks.count() - 1;
+        }
+        ++CurrentLine;
+    }
+    return RunOutcome::Finished;
+}
+
+}  // namespace velmorin

@@ -1,0 +1,54 @@
+#include "language/keepstore.h"
+
+#include "language/number.h"
+#include "language/variabletable.h"
+
+namespace velmorin {
+
+void KeepStore::reset() {
+    m_values.fill(kKeepInitialValue);
+    m_ready = true;
+    ++m_revision;
+}
+
+std::optional<int> KeepStore::rowIndex(QStringView field) const {
+    const std::optional<qint16> index = roundToInt16(readNumber(field));
+    if (!m_ready || !index || *index < 0 || *index >= kRows)
+        return std::nullopt;
+    return *index;
+}
+
+QString KeepStore::value(QStringView field) const {
+    const std::optional<int> index = rowIndex(field);
+    return index ? m_values[static_cast<std::size_t>(*index)] : QString();
+}
+
+void KeepStore::write(QStringView field, const QString& value) {
+    if (const std::optional<int> index = rowIndex(field)) {
+        m_values[static_cast<std::size_t>(*index)] = value;
+        ++m_revision;
+    }
+}
+
+QString KeepStore::label(int index) {
+    QString text = QStringLiteral("%1段目").arg(index, 2, 10, QChar(u'0'));
+    return text.leftJustified(kLabelWidth, u' ');
+}
+
+QString KeepStore::rowText(int index) const {
+    return label(index) + m_values.at(static_cast<std::size_t>(index));
+}
+
+QString KeepStore::rowText(QStringView field) const {
+    const std::optional<int> index = rowIndex(field);
+    return index ? rowText(*index) : QString();
+}
+
+QStringList KeepStore::rows() const {
+    QStringList list;
+    for (int i = 0; i < rowCount(); ++i)
+        list.append(rowText(i));
+    return list;
+}
+
+}  // namespace velmorin

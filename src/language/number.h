@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// How values, which are all texts, become numbers and back. No locale is ever consulted:
+// "." is the decimal separator everywhere.
+namespace velmorin {
+
+// Reads the leading number of a text. Blanks, tabs and line feeds are ignored wherever they
+// stand; an optional sign, digits with at most one ".", an optional exponent ("E" or "D", either
+// case, optional sign, digits). "&H" starts a hexadecimal whole number instead. Whatever cannot
+// continue the number ends it; a text without a number reads as 0.
+//
+// Numbers beyond the range of doubles saturate at the largest finite double (with the sign),
+// so no value a command reads or computes is ever infinite or not-a-number.
+double readNumber(QStringView text);
+
+// The canonical text of a computed number: whole numbers below 1E15 in plain decimal, others
+// with at most 15 significant digits, in exponent form ("1E+15", "1.5E-07") from 1E15 up and
+// below 0.0001. Zero (also negative zero) is "0".
+QString numberText(double value);
+
+// Nearest whole number, halves to the even neighbour; nothing when out of range.
+std::optional<qint16> roundToInt16(double value);
+std::optional<qint32> roundToInt32(double value);
+
+// A value that holds a double quote anywhere is a string value.
+inline bool isStringValue(QStringView value) {
+    return value.contains(u'"');
+}
+
+inline bool startsWithQuote(QStringView value) {
+    return !value.isEmpty() && value.front() == u'"';
+}
+
+inline bool startsWithDigit(QStringView text) {
+    return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
+}
+
+// The string inside a value: without its first and last characters (the double quotes).
+inline QStringView stringContent(QStringView value) {
+    return value.size() >= 2 ? value.sliced(1, value.size() - 2) : QStringView();
+}
+
+}  // namespace velmorin

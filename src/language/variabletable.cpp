@@ -1,0 +1,102 @@
+#include "language/variabletable.h"
+
+#include "language/number.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+
+namespace velmorin {
+
+VarKey::VarKey(QStringView name) {
+    const QStringView cut = name.first(std::min<qsizetype>(name.size(), kLabelWidth));
+    m_label.reserve(kLabelWidth);
+    m_label.append(cut);
+    m_label.append(QString(kLabelWidth - cut.size(), u' '));
+    m_hash = qHash(m_label);
+}
+
+void VariableTable::clear() {
+    m_rows.clear();
+    m_order.clear();
+    m_orderStale = false;
+    ++m_revision;
+}
+
+bool VariableTable::Var_Remove(const VarKey& key) {
+    if (m_rows.erase(key) == 0)
+        return false;
+    m_orderStale = true;
+    ++m_revision;
+    return true;
+}
+
+void VariableTable::Var_Set(const VarKey& key, const QString& value, MessageSink& sink) {
+    const auto it = m_rows.find(key);
+    if (it == m_rows.end()) {
+        sink.message(kMissingVariableMessage);
+        return;
+    }
+    it->second = value;
+    ++m_revision;
+}
+
+QString VariableTable::Var_Get(const VarKey& key, MessageSink& sink) const {
+    if (const QString* value = find(key))
+        return *value;
+    sink.message(kMissingVariableMessage);
+    return kMissingVariableValue;
+}
+
+QString VariableTable::ResolveOperand(const QString& field, const VarKey& key,
+                                      MessageSink& sink) const {
+    if (field.isEmpty() || startsWithDigit(field))
+        return field;
+    return Var_Get(key, sink);
+}
+
+void VariableTable::add(const VarKey& key, const QString& value) {
+    const auto [it, inserted] = m_rows.try_emplace(key, value);
+    if (!inserted)
+        it->second = value;
+    m_orderStale = true;
+    ++m_revision;
+}
+
+const QString* VariableTable::find(const VarKey& key) const {
+    const auto it = m_rows.find(key);
+    return it == m_rows.end() ? nullptr : &it->second;
+}
+
+void VariableTable::sortIfNeeded() const {
+    if (!m_orderStale)
+        return;
+    m_order.clear();
+    m_order.reserve(m_rows.size());
+    for (const auto& row : m_rows)
+        m_order.push_back(&row);
+    // Labels are unique, so ignoring case leaves ties only between labels that differ in case;
+    // the exact comparison settles those.
+    std::sort(m_order.begin(), m_order.end(), [](const auto* a, const auto* b) {
+        const int folded = a->first.label().compare(b->first.label(), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a->first.label() < b->first.label();
+    });
+    m_orderStale = false;
+}
+
+QString VariableTable::displayRow(int index) const {
+    sortIfNeeded();
+    const auto* row = m_order.at(static_cast<std::size_t>(index));
+    return row->first.label() + row->second;
+}
+
+QStringList VariableTable::displayRows() const {
+    sortIfNeeded();
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(m_order.size()));
+    for (const auto* row : m_order)
+        rows.append(row->first.label() + row->second);
+    return rows;
+}
+
+}  // namespace velmorin

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <unordered_map>
+#include <vector>
+
+namespace velmorin {
+
+// Where the stores report a missing variable; the run engine shows it in a message box.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void message(const QString& text) = 0;
+};
+
+inline constexpr int kLabelWidth = 10;
+inline const QString kMissingVariableMessage = QStringLiteral(u"変数が見つかりません");
+inline const QString kMissingVariableValue = QStringLiteral("-52");
+
+// The key of a variable name: the name padded with blanks or cut to 10 characters, which is
+// also the row label the variable window shows. The hash is computed once, so a task line's
+// cached keys cost nothing to look up again.
+class VarKey {
+public:
+    VarKey() = default;
+    explicit VarKey(QStringView name);
+    const QString& label() const { return m_label; }
+    std::size_t hash() const { return m_hash; }
+    friend bool operator==(const VarKey& a, const VarKey& b) {
+        return a.m_hash == b.m_hash && a.m_label == b.m_label;
+    }
+
+private:
+    QString m_label;
+    std::size_t m_hash = 0;
+};
+
+struct VarKeyHash {
+    std::size_t operator()(const VarKey& key) const { return key.hash(); }
+};
+
+// The variables of a run. Lookups go through a hash index, so they cost the same at 10 or
+// 10000 rows; the sorted order the variable window shows is derived on demand, so the engine
+// never pays for keeping it.
+class VariableTable {
+public:
+    static constexpr int kMaxRows = 10000;
+
+    int size() const { return static_cast<int>(m_rows.size()); }
+    void clear();
+
+    bool Var_Exists(const VarKey& key) const { return m_rows.contains(key); }
+    bool Var_Exists(QStringView name) const { return Var_Exists(VarKey(name)); }
+    bool Var_Remove(const VarKey& key);
+    bool Var_Remove(QStringView name) { return Var_Remove(VarKey(name)); }
+
+    // Replaces the value of an existing variable; a missing one is reported and nothing changes.
+    void Var_Set(const VarKey& key, const QString& value, MessageSink& sink);
+    void Var_Set(QStringView name, const QString& value, MessageSink& sink) {
+        Var_Set(VarKey(name), value, sink);
+    }
+    // The value of a variable; a missing one is reported and reads as "-52".
+    QString Var_Get(const VarKey& key, MessageSink& sink) const;
+    QString Var_Get(QStringView name, MessageSink& sink) const {
+        return Var_Get(VarKey(name), sink);
+    }
+    // An operand field: a leading digit makes it a number used as written, anything else names
+    // a variable. An empty field (only in hand-edited lines) is the empty text, which reads as 0.
+    QString ResolveOperand(const QString& field, const VarKey& key, MessageSink& sink) const;
+    QString ResolveOperand(const QString& field, MessageSink& sink) const {
+        return ResolveOperand(field, VarKey(field), sink);
+    }
+
+    // Adds a variable that does not exist yet (Var checks and removes first).
+    void add(const VarKey& key, const QString& value);
+    const QString* find(const VarKey& key) const;
+
+    // Rows as the variable window shows them (label + value), in display order: ascending by
+    // label with letter case ignored. Sorted lazily, only after a variable came or went.
+    QString displayRow(int index) const;
+    QStringList displayRows() const;
+
+    // Bumped by every change, so a view can tell when to repaint.
+    quint64 revision() const { return m_revision; }
+
+private:
+    using Map = std::unordered_map<VarKey, QString, VarKeyHash>;
+    void sortIfNeeded() const;
+
+    Map m_rows;
+    // Pointers into the map stay valid across rehashing; only removal invalidates them, and
+    // removal marks the order stale.
+    mutable std::vector<const Map::value_type*> m_order;
+    mutable bool m_orderStale = false;
+    quint64 m_revision = 0;
+};
+
+}  // namespace velmorin

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+namespace velmorin {
+
+enum class MouseFlag : quint8 { LeftDown = 2, LeftUp = 4, RightDown = 8, RightUp = 16 };
+enum class KeyAction : quint8 { Press, Release };
+using WindowHandle = quint64;
+
+enum class ByteStatus : quint8 {
+    Done,
+    OpenFailed,  // the file exists but could not be opened as asked
+    OutOfRange,  // the position lies past the end of the file
+};
+
+struct ByteRead {
+    ByteStatus status = ByteStatus::OpenFailed;
+    quint8 value = 0;
+};
+
+// The operating-system and window-system services the run engine calls. One interface with
+// backends chosen at start: the real desktop, or a log that records and touches nothing.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Milliseconds from a fixed point, never going back and never wrapping.
+    virtual qint64 tickCount() = 0;
+
+    virtual void setCursorPos(qint32 x, qint32 y) = 0;
+    virtual QPoint cursorPos() = 0;
+    // A press or release of a button wherever the pointer is.
+    virtual void mouseEvent(MouseFlag flag) = 0;
+    // A Windows virtual-key code pressed or released in the focused window.
+    virtual void keyEvent(quint8 virtualKey, KeyAction action) = 0;
+
+    // The foreground window, 0 when there is none.
+    virtual WindowHandle foregroundWindow() = 0;
+    // Asks a window to close and returns once the request was handled.
+    virtual void closeWindow(WindowHandle window) = 0;
+
+    // Replaces what the clipboard holds with just this text.
+    virtual void setClipboardText(const QString& text) = 0;
+
+    // Asks the system to power off, without forcing; nothing is reported either way.
+    virtual void powerOff() = 0;
+
+    // The number of drives (mounted volumes) present now.
+    virtual int driveCount() = 0;
+
+    // The local time as "hh:mm:ss" (24-hour) and the local date as "yyyy/mm/dd".
+    virtual QString clockTime() = 0;
+    virtual QString clockDate() = 0;
+
+    // True only for an existing ordinary file: not a folder, not hidden.
+    virtual bool isOrdinaryFile(const QString& path) = 0;
+    // One byte of a file, position counted from 1. Neither call changes the file's length.
+    virtual ByteRead readFileByte(const QString& path, qint64 position) = 0;
+    virtual ByteStatus writeFileByte(const QString& path, qint64 position, quint8 value) = 0;
+};
+
+}  // namespace velmorin
