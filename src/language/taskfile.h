@@ -19,7 +19,7 @@ enum class Encoding { CodePage932, Utf8 };
 QStringList splitLines(const QString& text);
 
 // Decodes the bytes of a task file and splits them into task lines. Bytes the encoding cannot
-// decode become U+FFFD; nothing is refused.
+// decode become a substitute character; nothing is refused.
 QStringList decode(const QByteArray& bytes, Encoding encoding = Encoding::CodePage932);
 
 struct EncodeResult {

@@ -21,7 +21,7 @@ public:
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
     void powerOff() override;
-    int driveCount() override { return 1; }
+    int driveCount() override { return m_driveCount; }
     QString clockTime() override;
     QString clockDate() override;
     bool isOrdinaryFile(const QString& path) override;
@@ -29,12 +29,15 @@ public:
     ByteStatus writeFileByte(const QString& path, qint64 position, quint8 value) override;
 
     const QString& clipboard() const { return m_clipboard; }
+    // Lets a test plug in or pull out a drive.
+    void setDriveCount(int count) { m_driveCount = count; }
 
 private:
     static constexpr WindowHandle kForeground = 1;
     EventSink& m_sink;
     QPoint m_cursor;
     QString m_clipboard;
+    int m_driveCount = 1;
 };
 
 }  // namespace velmorin

@@ -1,0 +1,197 @@
+// The run as a whole: its start and end, how it stops, and how it follows a task list that
+// changes under it. What each command does is pinned by the golden task files.
+
+#include "engine/taskrunner.h"
+#include "language/linewriters.h"
+#include "platform/log/logdesktop.h"
+
+#include "printers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmorin;
+
+namespace {
+
+// Records like the runner's user, and lets a test act inside a message box or a wait.
+class ScriptedUser final : public UserInteraction {
+public:
+    explicit ScriptedUser(EventSink& sink) : m_sink(sink) {}
+
+    void message(const QString& text) override {
+        m_sink.record(QStringLiteral("message: ") + text);
+        if (onMessage)
+            onMessage(text);
+    }
+    bool question(const QString& text) override {
+        m_sink.record(QStringLiteral("question: ") + text);
+        return answer;
+    }
+    void beep() override { m_sink.record(QStringLiteral("beep")); }
+    void pumpEvents() override { ++pumps; }
+    void waitMs(double ms) override {
+        m_sink.record(QStringLiteral("wait %1").arg(ms));
+        if (onWait)
+            onWait();
+    }
+    void endProgram() override { m_sink.record(QStringLiteral("exit")); }
+
+    bool answer = true;
+    int pumps = 0;
+    std::function<void(const QString&)> onMessage;
+    std::function<void()> onWait;
+
+private:
+    EventSink& m_sink;
+};
+
+class CountingHost final : public RunHost {
+public:
+    void lockEditing() override { calls.append(QStringLiteral("lock")); }
+    void closeCommandWindows() override { calls.append(QStringLiteral("close")); }
+    void showStoreWindows() override { calls.append(QStringLiteral("show")); }
+    void unlockEditing() override { calls.append(QStringLiteral("unlock")); }
+    QStringList calls;
+};
+
+class RunTest : public testing::Test {
+protected:
+    RunOutcome run(QStringList lines, RunOptions options = {}) {
+        tasks.setLines(std::move(lines));
+        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        return runner.run(options);
+    }
+    QString var(const char16_t* name) {
+        const QString* value = vars.find(VarKey(QStringView(name)));
+        return value ? *value : QStringLiteral("<missing>");
+    }
+
+    EventList events;
+    LogDesktop desktop{events};
+    ScriptedUser user{events};
+    CountingHost host;
+    LineListSource tasks;
+    VariableTable vars;
+    KeepStore keep;
+};
+
+const QString kFinished = QStringLiteral(u"message: 終了しました");
+const QString kQuestion = QStringLiteral(u"question: 作業を開始しますか");
+
+TEST_F(RunTest, AnEmptyTaskListOnlyBeepsAndLeavesTheStoresAlone) {
+    vars.add(VarKey(u"old"), QStringLiteral("1"));
+    EXPECT_EQ(run({}), RunOutcome::Empty);
+    EXPECT_EQ(events.events(), QStringList{QStringLiteral("beep")});
+    EXPECT_EQ(vars.size(), 1);
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(RunTest, CancelInTheQuestionChangesNothing) {
+    vars.add(VarKey(u"old"), QStringLiteral("1"));
+    user.answer = false;
+    EXPECT_EQ(run({write::Var(u"a")}), RunOutcome::Cancelled);
+    EXPECT_EQ(events.events(), QStringList{kQuestion});
+    EXPECT_EQ(vars.size(), 1);
+    EXPECT_EQ(keep.rowCount(), 0);
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(RunTest, CommentsOnlyStillResetTheStoresAndEndWithTheMessage) {
+    vars.add(VarKey(u"old"), QStringLiteral("1"));
+    EXPECT_EQ(run({QStringLiteral("// ") + write::Var(u"a"), QString(), QStringLiteral("free text"),
+                   QStringLiteral("var：x")}),
+              RunOutcome::Finished);
+    EXPECT_EQ(events.events(), (QStringList{kQuestion, kFinished}));
+    EXPECT_EQ(vars.size(), 0);
+    EXPECT_EQ(keep.rows().size(), 16);
+    EXPECT_EQ(host.calls, (QStringList{"lock", "close", "show", "unlock"}));
+    EXPECT_EQ(tasks.currentIndex(), 3);
+}
+
+TEST_F(RunTest, FinEndsTheProgramWithoutTheEndMessage) {
+    EXPECT_EQ(run({write::Fin(), write::Var(u"never")}), RunOutcome::Ended);
+    EXPECT_EQ(events.events(), (QStringList{kQuestion, QStringLiteral("exit")}));
+    EXPECT_EQ(vars.size(), 0);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("unlock")));
+}
+
+TEST_F(RunTest, ADriveChangeEndsTheRunAfterTheRunningLine) {
+    user.onWait = [this] { desktop.setDriveCount(2); };
+    RunOptions everyLine;
+    everyLine.pollInterval = std::chrono::microseconds(0);
+    EXPECT_EQ(run({write::Var(u"a"), write::Wai(u"100000"), write::Var(u"b")}, everyLine),
+              RunOutcome::Finished);
+    EXPECT_EQ(events.events(), (QStringList{kQuestion, QStringLiteral("wait 100000"), kFinished}));
+    EXPECT_NE(var(u"a"), QStringLiteral("<missing>"));
+    EXPECT_EQ(var(u"b"), QStringLiteral("<missing>"));
+}
+
+TEST_F(RunTest, ALineBudgetStopsAnEndlessLoop) {
+    RunOptions options;
+    options.maxLines = 1000;
+    EXPECT_EQ(run({write::Lbl(u"a"), write::Jmp(u"a")}, options), RunOutcome::Stopped);
+    EXPECT_EQ(events.events(), QStringList{kQuestion});
+    EXPECT_GT(user.pumps, 0);
+}
+
+TEST_F(RunTest, AJumpToALabelOnTheLastLineEndsTheRun) {
+    EXPECT_EQ(run({write::Jmp(u"end"), write::Var(u"skipped"), write::Lbl(u"end")}),
+              RunOutcome::Finished);
+    EXPECT_EQ(var(u"skipped"), QStringLiteral("<missing>"));
+    EXPECT_EQ(events.events().last(), kFinished);
+}
+
+TEST_F(RunTest, EndingDuringAWaitStopsTypingAtOnce) {
+    tasks.setLines({write::Ost(u"ABC"), write::Var(u"never")});
+    TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+    user.onWait = [&runner] { runner.requestEnd(); };
+    EXPECT_EQ(runner.run(), RunOutcome::Ended);
+    EXPECT_EQ(events.events(),
+              (QStringList{kQuestion, QStringLiteral("key-down 65"), QStringLiteral("wait 50")}));
+}
+
+// The cut lines and label positions are cached; a list that changes while the run waits in a
+// message box must be read afresh.
+TEST_F(RunTest, ATaskListChangedDuringTheRunIsReadAfresh) {
+    const QStringList edited{write::Var(u"a"), write::Jmp(u"nowhere"), write::Lbl(u"x"),
+                             write::Var(u"fresh"), write::Lbl(u"nowhere"), write::Var(u"after")};
+    user.onMessage = [&](const QString& text) {
+        if (text == QStringLiteral(u"ジャンプ先が見つかりません"))
+            tasks.setLines(edited);
+    };
+    // The first Jmp finds no label; while its message is open the list changes, and the run
+    // goes on with the edited list from the next index.
+    EXPECT_EQ(run({write::Var(u"a"), write::Jmp(u"x"), write::Var(u"b"), write::Jmp(u"nowhere"),
+                   write::Var(u"c"), write::Var(u"d")}),
+              RunOutcome::Finished);
+    EXPECT_NE(var(u"a"), QStringLiteral("<missing>"));
+    EXPECT_EQ(var(u"b"), QStringLiteral("<missing>"));
+    EXPECT_NE(var(u"after"), QStringLiteral("<missing>"));
+}
+
+TEST_F(RunTest, JmpTakesTheFirstLabelAndIfTheLast) {
+    EXPECT_EQ(run({write::Var(u"n"), write::MovNumber(u"n", u"5"), write::Jmp(u"l"), write::Lbl(u"l"),
+                   write::Inc(u"n", u"1"), write::If(u"n", u'＜', u"8", u"l"), write::Lbl(u"l"),
+                   write::Inc(u"n", u"100")}),
+              RunOutcome::Finished);
+    // 5 → Jmp to the first label → 6, If* holds → jumps to the last label → 106.
+    EXPECT_EQ(var(u"n"), QStringLiteral("106"));
+}
+
+TEST_F(RunTest, VarFillsTheTableToTenThousandRowsAndNoFurther) {
+    QStringList lines;
+    for (int i = 0; i <= VariableTable::kMaxRows; ++i)
+        lines.append(write::Var(QStringLiteral("v%1").arg(i)));
+    lines.append(write::Var(u"v0"));  // a full table adds and removes nothing
+    EXPECT_EQ(run(lines), RunOutcome::Finished);
+    EXPECT_EQ(vars.size(), VariableTable::kMaxRows);
+    EXPECT_EQ(var(u"v10000"), QStringLiteral("<missing>"));
+    for (const QString& row : vars.displayRows()) {
+        const int value = row.mid(10).toInt();
+        ASSERT_TRUE(value >= 0 && value <= 32767) << row.toStdString();
+    }
+}
+
+}  // namespace
