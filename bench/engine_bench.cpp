@@ -1,0 +1,104 @@
+// Run-engine throughput in task lines per second, with the log backends (no windows).
+//
+//   loop/10vars        a 3-line loop of Inc / If* / Jmp over a table of 10 variables
+//   loop/10000vars     the same with 10000 variables in the table and 10000 lines in the list
+//   calc               a loop of Cal lines (+, ×, ÷, ％) and a Jmp
+//
+// Each run first declares its variables; that set-up is timed on its own and taken off, so the
+// figure is the loop's alone.
+
+#include "engine/taskrunner.h"
+#include "language/linewriters.h"
+#include "platform/log/logdesktop.h"
+#include "platform/log/recordinguser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace velmorin;
+
+namespace {
+
+struct Program {
+    QStringList lines;
+    qint64 setupLines = 0;
+};
+
+Program incIfJmpLoop(int variables, int totalLines) {
+    Program program;
+    program.lines.append(write::Var(u"cnt"));
+    for (int i = 1; i < variables; ++i)
+        program.lines.append(write::Var(QStringLiteral("v%1").arg(i)));
+    program.lines.append(write::MovNumber(u"cnt", u"0"));
+    program.setupLines = program.lines.size();
+    // Filler never runs; it only makes the list as long as asked.
+    const QStringList loop{write::Lbl(u"top"), write::Inc(u"cnt", u"1"),
+                           write::If(u"cnt", u'＜', u"0", u"out"), write::Jmp(u"top")};
+    while (program.lines.size() + loop.size() + 1 < totalLines)
+        program.lines.append(QStringLiteral("// filler"));
+    program.lines.append(write::Jmp(u"top"));
+    program.setupLines += 1;
+    program.lines.append(loop);
+    program.lines.append(write::Lbl(u"out"));
+    return program;
+}
+
+Program calcLoop() {
+    Program program;
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e", u"f"})
+        program.lines.append(write::Var(QStringView(name)));
+    program.lines.append(write::MovNumber(u"a", u"12345"));
+    program.lines.append(write::MovNumber(u"b", u"678"));
+    program.setupLines = program.lines.size();
+    program.lines.append({write::Lbl(u"top"), write::Cal(u"a", u'＋', u"b", u"c"),
+                          write::Cal(u"c", u'×', u"3", u"d"), write::Cal(u"d", u'÷', u"7", u"e"),
+                          write::Cal(u"e", u'％', u"b", u"f"), write::Jmp(u"top")});
+    return program;
+}
+
+double runSeconds(const Program& program, qint64 lines) {
+    EventList events;
+    LogDesktop desktop(events);
+    RecordingUser user(events, RecordingUser::Waits::Instant);
+    LineListSource tasks(program.lines);
+    VariableTable vars;
+    KeepStore keep;
+    TaskRunner runner(tasks, vars, keep, desktop, user);
+    RunOptions options;
+    options.maxLines = lines;
+    const auto start = std::chrono::steady_clock::now();
+    runner.run(options);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void runLoop(benchmark::State& state, const Program& program) {
+    const qint64 loopLines = 3'000'000;
+    const double setup = runSeconds(program, program.setupLines);
+    for (auto _ : state) {
+        const double total = runSeconds(program, program.setupLines + loopLines);
+        state.SetIterationTime(std::max(total - setup, 1e-9));
+    }
+    state.SetItemsProcessed(state.iterations() * loopLines);
+    state.counters["lines/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * loopLines), benchmark::Counter::kIsRate);
+}
+
+void BM_Loop10Vars(benchmark::State& state) {
+    runLoop(state, incIfJmpLoop(10, 0));
+}
+BENCHMARK(BM_Loop10Vars)->Name("loop/10vars")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Loop10000Vars(benchmark::State& state) {
+    runLoop(state, incIfJmpLoop(10000, 10000));
+}
+BENCHMARK(BM_Loop10000Vars)->Name("loop/10000vars")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Calc(benchmark::State& state) {
+    runLoop(state, calcLoop());
+}
+BENCHMARK(BM_Calc)->Name("calc")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
