@@ -14,6 +14,7 @@ struct Entry {
 };
 
 // The dispatch table, in the order in which opcodes are tested (the toolbox order).
+// clang-format off
 constexpr std::array<Entry, kCommandCount> kDispatch{{
     {u"Var", decodeVar, Run_Var},
     {u"Mov", decodeMov, Run_Mov},
@@ -45,6 +46,7 @@ constexpr std::array<Entry, kCommandCount> kDispatch{{
     {u"Sht", decodeNothing, Run_Sht},
     {u"Fin", decodeNothing, Run_Fin},
 }};
+// clang-format on
 
 consteval bool dispatchMatchesCommands() {
     for (int i = 0; i < kCommandCount; ++i) {

@@ -8,9 +8,11 @@ namespace velmorin {
 namespace {
 
 enum Field { Left = 0, Right = 1, Label = 2 };
+// clang-format off
 enum Sign : unsigned {
     Equal = 1, NotEqual = 2, LessEqual = 4, Less = 8, GreaterEqual = 16, Greater = 32,
 };
+// clang-format on
 
 bool conditionHolds(unsigned signs, const QString& left, const QString& right) {
     if ((signs & Equal) && left == right)
@@ -56,8 +58,8 @@ void Run_If(int& CurrentLine, RunContext& ctx) {
     const QString leftValue = ctx.Var_Get(line.field[Left]);
     // A number or a string literal stands for itself; an empty operand (hand-edited lines
     // only) is the empty text; anything else names a variable.
-    const bool literal = right.text.isEmpty() || startsWithDigit(right.text) ||
-                         startsWithQuote(right.text);
+    const bool literal =
+        right.text.isEmpty() || startsWithDigit(right.text) || startsWithQuote(right.text);
     const QString rightValue = literal ? right.text : ctx.Var_Get(right);
     if (!conditionHolds(line.flags, leftValue, rightValue))
         return;

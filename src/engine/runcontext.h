@@ -26,7 +26,9 @@ public:
     void message(const QString& text) override { ui.message(text); }
 
     QString Var_Get(const Operand& name) { return vars.Var_Get(name.key, *this); }
-    void Var_Set(const Operand& name, const QString& value) { vars.Var_Set(name.key, value, *this); }
+    void Var_Set(const Operand& name, const QString& value) {
+        vars.Var_Set(name.key, value, *this);
+    }
     QString ResolveOperand(const Operand& field) {
         return vars.ResolveOperand(field.text, field.key, *this);
     }

@@ -75,8 +75,8 @@ void Run_Bin(int& CurrentLine, RunContext& ctx) {
         const double byte = readNumber(byteValue);
         if (!(byte >= 0 && byte <= 255))
             return;
-        const ByteStatus status = ctx.desktop.writeFileByte(
-            path, *position, static_cast<quint8>(std::nearbyint(byte)));
+        const ByteStatus status =
+            ctx.desktop.writeFileByte(path, *position, static_cast<quint8>(std::nearbyint(byte)));
         if (status == ByteStatus::OpenFailed)
             ctx.ui.message(msg::kFileUnwritable);
     }

@@ -28,11 +28,11 @@ struct RunOptions {
 };
 
 enum class RunOutcome : quint8 {
-    Empty,        // nothing to run: a beep, no question
-    Cancelled,    // the start question was answered Cancel
-    Finished,     // the loop passed the last line (or the drive count changed)
-    Ended,        // the program is ending: a Fin line, or the main window was closed
-    Stopped,      // the line budget of RunOptions ran out
+    Empty,      // nothing to run: a beep, no question
+    Cancelled,  // the start question was answered Cancel
+    Finished,   // the loop passed the last line (or the drive count changed)
+    Ended,      // the program is ending: a Fin line, or the main window was closed
+    Stopped,    // the line budget of RunOptions ran out
 };
 
 // Runs a task list: the start question, the stores set up, then line by line until the end.

@@ -10,11 +10,13 @@ namespace velmorin {
 
 // The 29 commands in toolbox order. The order is also the order in which the run engine
 // tests a line's opcode, so it must not change.
+// clang-format off
 enum class Opcode : quint8 {
     Var, Mov, Inc, Psh, Pop, Swp, Abs, Neg, Cal,
     Pos, Clk, Lbl, Jmp, If, Wai, Tim, Dat, Cat, Lr, Len, SV,
     Och, Ost, Osp, Dst, Cls, Bin, Sht, Fin,
 };
+// clang-format on
 
 inline constexpr int kCommandCount = 29;
 
@@ -26,6 +28,7 @@ struct CommandInfo {
 };
 
 // One row per command; the dispatcher, the toolbox and the dialogs all walk this table.
+// clang-format off
 inline constexpr std::array<CommandInfo, kCommandCount> kCommands{{
     {Opcode::Var, u"Var", u"変数を準備", "Dialog_VarCTRL_Var"},
     {Opcode::Mov, u"Mov", u"変数の値を変更", "Dialog_VarCTRL_Mov"},
@@ -57,6 +60,7 @@ inline constexpr std::array<CommandInfo, kCommandCount> kCommands{{
     {Opcode::Sht, u"Sht", u"ﾊﾟｿｺﾝの電源を落とす", "Dialog_Hard_Shutdown"},
     {Opcode::Fin, u"Fin", u"ｱﾌﾟﾘｹｰｼｮﾝの終了", "Dialog_Window_End"},
 }};
+// clang-format on
 
 consteval bool commandTableInOrder() {
     for (int i = 0; i < kCommandCount; ++i) {
@@ -77,6 +81,7 @@ std::optional<Opcode> opcodeOf(QStringView line);
 
 // The entries of the special-key list, in list order. Characters 3 and 4 of each entry are
 // the key's virtual-key code in hexadecimal; that is all the run engine reads of it.
+// clang-format off
 inline constexpr std::array<std::u16string_view, 34> kSpecialKeys{{
     u"0x08 : BackSpace", u"0x09 : Tab",      u"0x0D : Enter",    u"0x12 : Alt",
     u"0x14 : CapsLock",  u"0x1B : Esc",      u"0x20 : Space",    u"0x21 : PageUp",
@@ -88,5 +93,6 @@ inline constexpr std::array<std::u16string_view, 34> kSpecialKeys{{
     u"0x78 : F9",        u"0x79 : F10",      u"0x7A : F11",      u"0x7B : F12",
     u"0x7C : 全角切替",  u"0xF4 : 半角切替",
 }};
+// clang-format on
 
 }  // namespace velmorin

@@ -123,8 +123,8 @@ QString Lr(QStringView row, QStringView side, QStringView count) {
 }
 
 QString Len(QStringView row, QStringView name) {
-    return join({u"Len：変数保管庫の [ ", row, u" ] 段目の文字列の長さを、変数 [ ", name,
-                 u" ] に格納"});
+    return join(
+        {u"Len：変数保管庫の [ ", row, u" ] 段目の文字列の長さを、変数 [ ", name, u" ] に格納"});
 }
 
 QString SV(QStringView name) {

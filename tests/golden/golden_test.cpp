@@ -70,8 +70,7 @@ void copyFixtures(const QString& groupDir, const QString& target) {
 
 bool lineMatches(const QString& expected, const QString& actual) {
     if (expected.startsWith(QStringLiteral("~ "))) {
-        const QRegularExpression pattern(
-            QRegularExpression::anchoredPattern(expected.mid(2)));
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(expected.mid(2)));
         return pattern.match(actual).hasMatch();
     }
     return expected == actual;
@@ -86,7 +85,8 @@ TEST_P(Golden, RunnerOutputMatches) {
 
     QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--instant")};
     if (QFile::exists(base + QStringLiteral(".args")))
-        arguments = readText(base + QStringLiteral(".args")).simplified().split(u' ', Qt::SkipEmptyParts);
+        arguments =
+            readText(base + QStringLiteral(".args")).simplified().split(u' ', Qt::SkipEmptyParts);
     arguments.append(golden.taskFile);
 
     QTemporaryDir workDir;
@@ -101,7 +101,8 @@ TEST_P(Golden, RunnerOutputMatches) {
 
     const QStringList actual = splitOutput(QString::fromUtf8(runner.readAllStandardOutput()));
     const QStringList expected = splitOutput(readText(base + QStringLiteral(".out")));
-    ASSERT_FALSE(expected.isEmpty()) << "no expected output beside " << golden.taskFile.toStdString();
+    ASSERT_FALSE(expected.isEmpty())
+        << "no expected output beside " << golden.taskFile.toStdString();
 
     const qsizetype common = std::min(actual.size(), expected.size());
     for (qsizetype i = 0; i < common; ++i) {
@@ -109,8 +110,8 @@ TEST_P(Golden, RunnerOutputMatches) {
             << "line " << i + 1 << "\n  expected: " << expected[i].toStdString()
             << "\n  actual:   " << actual[i].toStdString();
     }
-    EXPECT_EQ(actual.size(), expected.size())
-        << "actual output:\n" << actual.join(u'\n').toStdString();
+    EXPECT_EQ(actual.size(), expected.size()) << "actual output:\n"
+                                              << actual.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(TaskFiles, Golden, testing::ValuesIn(findCases()),

@@ -155,7 +155,7 @@ TEST_F(RunTest, EndingDuringAWaitStopsTypingAtOnce) {
 // The cut lines and label positions are cached; a list that changes while the run waits in a
 // message box must be read afresh.
 TEST_F(RunTest, ATaskListChangedDuringTheRunIsReadAfresh) {
-    const QStringList edited{write::Var(u"a"), write::Jmp(u"nowhere"), write::Lbl(u"x"),
+    const QStringList edited{write::Var(u"a"),     write::Jmp(u"nowhere"), write::Lbl(u"x"),
                              write::Var(u"fresh"), write::Lbl(u"nowhere"), write::Var(u"after")};
     user.onMessage = [&](const QString& text) {
         if (text == QStringLiteral(u"ジャンプ先が見つかりません"))
@@ -172,9 +172,9 @@ TEST_F(RunTest, ATaskListChangedDuringTheRunIsReadAfresh) {
 }
 
 TEST_F(RunTest, JmpTakesTheFirstLabelAndIfTheLast) {
-    EXPECT_EQ(run({write::Var(u"n"), write::MovNumber(u"n", u"5"), write::Jmp(u"l"), write::Lbl(u"l"),
-                   write::Inc(u"n", u"1"), write::If(u"n", u'＜', u"8", u"l"), write::Lbl(u"l"),
-                   write::Inc(u"n", u"100")}),
+    EXPECT_EQ(run({write::Var(u"n"), write::MovNumber(u"n", u"5"), write::Jmp(u"l"),
+                   write::Lbl(u"l"), write::Inc(u"n", u"1"), write::If(u"n", u'＜', u"8", u"l"),
+                   write::Lbl(u"l"), write::Inc(u"n", u"100")}),
               RunOutcome::Finished);
     // 5 → Jmp to the first label → 6, If* holds → jumps to the last label → 106.
     EXPECT_EQ(var(u"n"), QStringLiteral("106"));

@@ -41,7 +41,8 @@ TEST(KeepStore, ARowOutsideZeroToFifteenDoesNotExist) {
     const QStringList before = keep.rows();
     for (const char16_t* field : {u"-1", u"16", u"99999", u"1E400", u"-0.6"}) {
         keep.write(QStringView(field), QStringLiteral("\"x\""));
-        EXPECT_EQ(keep.value(QStringView(field)), QString()) << QStringView(field).toString().toStdString();
+        EXPECT_EQ(keep.value(QStringView(field)), QString())
+            << QStringView(field).toString().toStdString();
         EXPECT_EQ(keep.rowText(QStringView(field)), QString());
     }
     EXPECT_EQ(keep.rows(), before);

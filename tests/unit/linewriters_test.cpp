@@ -1,9 +1,9 @@
 // The writers and the reader are two sides of one contract: every line a writer builds must
 // give back, field by field, what was put in.
 
+#include "language/linewriters.h"
 #include "engine/executors.h"
 #include "language/commands.h"
-#include "language/linewriters.h"
 
 #include "printers.h"
 
@@ -78,10 +78,12 @@ TEST(LineWriters, LinesReadExactlyAsTheirTemplates) {
     EXPECT_EQ(write::Var(u"abc"), QStringLiteral(u"Var：変数 [ abc ] の準備をする"));
     EXPECT_EQ(write::Cal(u"ab", u'＋', u"12", u"c"),
               QStringLiteral(u"Cal：[ ab＋12 ] を計算し、その計算結果を変数 [ c ] に格納する"));
-    EXPECT_EQ(write::Pos(u"100", u"200"), QStringLiteral(u"Pos：マウスの座標を [ 100 , 200 ] に変更する"));
+    EXPECT_EQ(write::Pos(u"100", u"200"),
+              QStringLiteral(u"Pos：マウスの座標を [ 100 , 200 ] に変更する"));
     EXPECT_EQ(write::Lbl(u"loop"), QStringLiteral(u"Lbl：*loop"));
     EXPECT_EQ(write::SV(u"n"), QStringLiteral(u"SV*：変数 [ n ] の値を、文字列⇔数値に変換する"));
-    EXPECT_EQ(write::MovNumber(u"a", u"0000"), QStringLiteral(u"Mov：変数 [ a ] の値を、数値 [ 0 ] に変更する"));
+    EXPECT_EQ(write::MovNumber(u"a", u"0000"),
+              QStringLiteral(u"Mov：変数 [ a ] の値を、数値 [ 0 ] に変更する"));
     EXPECT_EQ(write::Dst(), QStringLiteral(u"Dst：アクティブなウインドウを破棄する"));
     EXPECT_EQ(write::Sht(), QStringLiteral(u"Sht：パソコンの電源を落とす"));
     EXPECT_EQ(write::Fin(), QStringLiteral(u"Fin：アプリケーションを終了する"));

@@ -93,15 +93,17 @@ TEST(NumberText, WritesCanonicalText) {
 }
 
 TEST(NumberText, ReadingBackGivesTheNumberRoundedTo15Digits) {
-    const double values[] = {1e15, 1.0 / 3, -2.5e-7, 12345678901234567890.0, 0.1 + 0.2, DBL_MAX,
-                             4.9e-324};
+    const double values[] = {1e15,      1.0 / 3, -2.5e-7, 12345678901234567890.0,
+                             0.1 + 0.2, DBL_MAX, 4.9e-324};
     for (double value : values) {
         const double back = readNumber(numberText(value));
         EXPECT_EQ(numberText(back), numberText(value)) << value;
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.14e", value);
-        if (std::isfinite(std::strtod(expected, nullptr)))
-            EXPECT_EQ(back, std::strtod(expected, nullptr)) << value;
+        const double rounded = std::strtod(expected, nullptr);
+        if (std::isfinite(rounded)) {
+            EXPECT_EQ(back, rounded) << value;
+        }
     }
 }
 

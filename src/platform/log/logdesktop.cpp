@@ -23,8 +23,8 @@ void LogDesktop::mouseEvent(MouseFlag flag) {
 }
 
 void LogDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
-    const QString kind = action == KeyAction::Press ? QStringLiteral("key-down")
-                                                    : QStringLiteral("key-up");
+    const QString kind =
+        action == KeyAction::Press ? QStringLiteral("key-down") : QStringLiteral("key-up");
     m_sink.record(kind + u' ' + QString::number(virtualKey));
 }
 

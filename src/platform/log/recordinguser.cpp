@@ -2,8 +2,8 @@
 
 #include "language/number.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace velmorin {
