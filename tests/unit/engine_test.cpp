@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <functional>
 
 using namespace velmorin;
@@ -192,6 +194,68 @@ TEST_F(RunTest, VarFillsTheTableToTenThousandRowsAndNoFurther) {
         const int value = row.mid(10).toInt();
         ASSERT_TRUE(value >= 0 && value <= 32767) << row.toStdString();
     }
+}
+
+// A file that exists but cannot be opened is said so, and the run goes on.
+class UnopenableFiles final : public Desktop {
+public:
+    explicit UnopenableFiles(Desktop& real) : m_real(real) {}
+    qint64 tickCount() override { return m_real.tickCount(); }
+    void setCursorPos(qint32 x, qint32 y) override { m_real.setCursorPos(x, y); }
+    QPoint cursorPos() override { return m_real.cursorPos(); }
+    void mouseEvent(MouseFlag flag) override { m_real.mouseEvent(flag); }
+    void keyEvent(quint8 key, KeyAction action) override { m_real.keyEvent(key, action); }
+    WindowHandle foregroundWindow() override { return m_real.foregroundWindow(); }
+    void closeWindow(WindowHandle window) override { m_real.closeWindow(window); }
+    void setClipboardText(const QString& text) override { m_real.setClipboardText(text); }
+    void powerOff() override { m_real.powerOff(); }
+    int driveCount() override { return m_real.driveCount(); }
+    QString clockTime() override { return m_real.clockTime(); }
+    QString clockDate() override { return m_real.clockDate(); }
+    bool isOrdinaryFile(const QString&) override { return true; }
+    ByteRead readFileByte(const QString&, qint64) override { return {ByteStatus::OpenFailed, 0}; }
+    ByteStatus writeFileByte(const QString&, qint64, quint8) override {
+        return ByteStatus::OpenFailed;
+    }
+
+private:
+    Desktop& m_real;
+};
+
+TEST_F(RunTest, BinSaysSoWhenAFileCannotBeOpened) {
+    UnopenableFiles files(desktop);
+    tasks.setLines({write::Var(u"p"), write::MovNumber(u"p", u"1"), write::Var(u"v"),
+                    write::MovNumber(u"v", u"65"), write::Var(u"s"),
+                    write::MovString(u"s", u"locked.bin"), write::Psh(u"s", u"0"),
+                    write::BinRead(u"0", u"p", u"v"), write::BinWrite(u"0", u"p", u"v"),
+                    write::Var(u"after")});
+    TaskRunner runner(tasks, vars, keep, files, user, &host);
+    EXPECT_EQ(runner.run(), RunOutcome::Finished);
+    EXPECT_EQ(events.events(),
+              (QStringList{kQuestion, QStringLiteral(u"message: ファイルを読み込めません"),
+                           QStringLiteral(u"message: ファイルに書き込めません"), kFinished}));
+    EXPECT_EQ(var(u"v"), QStringLiteral("65"));
+    EXPECT_NE(var(u"after"), QStringLiteral("<missing>"));
+}
+
+// Bytes past the end of a file are neither read nor written: a file never grows.
+TEST_F(RunTest, BinLeavesTheFileLengthAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("AB");
+    file.close();
+    EXPECT_EQ(run({write::Var(u"p"), write::MovNumber(u"p", u"3"), write::Var(u"v"),
+                   write::MovNumber(u"v", u"67"), write::Var(u"s"), write::MovString(u"s", path),
+                   write::Psh(u"s", u"0"), write::BinWrite(u"0", u"p", u"v"),
+                   write::BinRead(u"0", u"p", u"v"), write::MovNumber(u"p", u"2"),
+                   write::BinWrite(u"0", u"p", u"v")}),
+              RunOutcome::Finished);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("AC"));
+    EXPECT_EQ(var(u"v"), QStringLiteral("67"));
 }
 
 }  // namespace
