@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (Release) and runs them. Not part of the test run.
+# The desktop figures run on a private Xvfb that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=build-bench BUILD_TYPE=Release bash scripts/build.sh -DVELMORIN_BUILD_BENCH=ON -DVELMORIN_BUILD_TESTS=OFF
+
+echo "== run engine (log backends)"
 build-bench/bench/velmorin_engine_bench --benchmark_repetitions=${REPETITIONS:-3} \
   --benchmark_report_aggregates_only=true "$@"
+
+echo "== desktop (X11 on a private Xvfb)"
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work \
+  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus" build-bench/bench/velmorin_desktop_bench

@@ -8,8 +8,12 @@ packages=(
   g++ cmake ninja-build pkg-config
   # toolkit (QtCore; ICU comes with it and gives us code page 932)
   qt6-base-dev qt6-base-dev-tools
-  # tests and benchmarks
+  qt6-qpa-plugins
+  # the X11 desktop: synthetic input through XTest
+  libx11-dev libxtst-dev
+  # tests and benchmarks; a private X server and window manager for the end-to-end tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth openbox xdotool xclip x11-utils
 )
 
 missing=()

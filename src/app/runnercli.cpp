@@ -6,8 +6,10 @@
 #include "language/variabletable.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
+#include "platform/x11/x11desktop.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <optional>
 
@@ -18,12 +20,15 @@ namespace {
 constexpr int kUsageError = 2;
 
 const char* const kUsage =
-    "usage: velmorin2-run [--utf8] [--instant] [--max-lines N] FILE   (FILE - reads standard "
-    "input)";
+    "usage: velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11] FILE\n"
+    "       (FILE - reads standard input)";
+
+enum class DesktopKind { Log, X11 };
 
 struct Options {
     taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
-    RecordingUser::Waits waits = RecordingUser::Waits::Real;
+    RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
+    DesktopKind desktop = DesktopKind::Log;
     std::optional<qint64> maxLines;
     QString file;
 };
@@ -36,6 +41,8 @@ public:
         const QByteArray bytes = event.toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_out);
         std::fputc('\n', m_out);
+        // Another program may be watching the record while the run goes on.
+        std::fflush(m_out);
     }
 
 private:
@@ -69,6 +76,21 @@ std::optional<Options> parse(const QStringList& arguments, QString& error) {
                 return std::nullopt;
             }
             options.maxLines = lines;
+        } else if (argument == u"--desktop" || argument.startsWith(u"--desktop=")) {
+            QString value;
+            if (argument.contains(u'=')) {
+                value = argument.section(u'=', 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            }
+            if (value == u"log") {
+                options.desktop = DesktopKind::Log;
+            } else if (value == u"x11") {
+                options.desktop = DesktopKind::X11;
+            } else {
+                error = QStringLiteral("--desktop takes log or x11, not '%1'").arg(value);
+                return std::nullopt;
+            }
         } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
             error = QStringLiteral("unknown option '%1'").arg(argument);
             return std::nullopt;
@@ -131,13 +153,38 @@ int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, 
     VariableTable vars;
     KeepStore keep;
     StreamSink sink(out);
-    LogDesktop desktop(sink);
-    RecordingUser user(sink, options->waits);
-    TaskRunner runner(tasks, vars, keep, desktop, user);
-
     RunOptions runOptions;
     runOptions.maxLines = options->maxLines;
-    if (runner.run(runOptions) == RunOutcome::Stopped)
+    RunOutcome outcome;
+
+    if (options->desktop == DesktopKind::X11) {
+        // The X connection is tried first: the toolkit ends the process when it finds no display.
+        X11Desktop x11;
+        if (!x11.valid()) {
+            std::fprintf(err, "velmorin2-run: cannot open the X display (is DISPLAY set?)\n");
+            return kUsageError;
+        }
+        // The clipboard needs the toolkit's event loop, so waits run in it.
+        static char programName[] = "velmorin2-run";
+        static char platformOption[] = "-platform";
+        static char platformName[] = "xcb";
+        static char* fakeArgv[] = {programName, platformOption, platformName, nullptr};
+        int fakeArgc = 3;
+        QGuiApplication app(fakeArgc, fakeArgv);
+        LogDesktop desktop(sink, &x11);
+        RecordingUser user(sink, options->waits == RecordingUser::Waits::Instant
+                                     ? RecordingUser::Waits::Instant
+                                     : RecordingUser::Waits::EventLoop);
+        TaskRunner runner(tasks, vars, keep, desktop, user);
+        outcome = runner.run(runOptions);
+        x11.releaseAll();
+    } else {
+        LogDesktop desktop(sink);
+        RecordingUser user(sink, options->waits);
+        TaskRunner runner(tasks, vars, keep, desktop, user);
+        outcome = runner.run(runOptions);
+    }
+    if (outcome == RunOutcome::Stopped)
         sink.record(QStringLiteral("stopped"));
 
     sink.record(QStringLiteral("variables:"));

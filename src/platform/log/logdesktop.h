@@ -1,32 +1,28 @@
 #pragma once
 
-#include "platform/desktop.h"
 #include "platform/eventsink.h"
+#include "platform/localdesktop.h"
 
 namespace velmorin {
 
-// A quiet desktop: every action is recorded as one readable line and nothing else happens.
-// A foreground window always exists, the drive count never changes, the clipboard holds what
-// was put on it, and the clock and file access are real.
-class LogDesktop final : public Desktop {
+// Records every action on the desktop as one readable line. Alone it is a quiet desktop that
+// does nothing else: a foreground window always exists, the drive count never changes, the
+// clipboard holds what was put on it, and the clock and file access are real. Given a real
+// desktop, it records and then hands every call on to it.
+class LogDesktop final : public LocalDesktop {
 public:
-    explicit LogDesktop(EventSink& sink) : m_sink(sink) {}
+    explicit LogDesktop(EventSink& sink, Desktop* performer = nullptr)
+        : m_sink(sink), m_performer(performer) {}
 
-    qint64 tickCount() override;
     void setCursorPos(qint32 x, qint32 y) override;
-    QPoint cursorPos() override { return m_cursor; }
+    QPoint cursorPos() override;
     void mouseEvent(MouseFlag flag) override;
     void keyEvent(quint8 virtualKey, KeyAction action) override;
-    WindowHandle foregroundWindow() override { return kForeground; }
+    WindowHandle foregroundWindow() override;
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
     void powerOff() override;
-    int driveCount() override { return m_driveCount; }
-    QString clockTime() override;
-    QString clockDate() override;
-    bool isOrdinaryFile(const QString& path) override;
-    ByteRead readFileByte(const QString& path, qint64 position) override;
-    ByteStatus writeFileByte(const QString& path, qint64 position, quint8 value) override;
+    int driveCount() override;
 
     const QString& clipboard() const { return m_clipboard; }
     // Lets a test plug in or pull out a drive.
@@ -35,6 +31,7 @@ public:
 private:
     static constexpr WindowHandle kForeground = 1;
     EventSink& m_sink;
+    Desktop* m_performer;
     QPoint m_cursor;
     QString m_clipboard;
     int m_driveCount = 1;

@@ -25,6 +25,10 @@ void RecordingUser::waitMs(double ms) {
         m_sink.record(QStringLiteral("wait ") + numberText(ms));
         return;
     }
+    if (m_waits == Waits::EventLoop) {
+        m_eventLoop.waitMs(ms);
+        return;
+    }
     if (!(ms >= 0))
         return;
     // Strictly more than the request has passed when this returns. Requests beyond a few
@@ -33,6 +37,11 @@ void RecordingUser::waitMs(double ms) {
     const auto start = steady_clock::now();
     const auto limit = duration<double, std::milli>(std::min(ms, 1e11));
     std::this_thread::sleep_until(start + duration_cast<nanoseconds>(limit) + microseconds(1));
+}
+
+void RecordingUser::pumpEvents() {
+    if (m_waits == Waits::EventLoop)
+        m_eventLoop.pumpEvents();
 }
 
 void RecordingUser::endProgram() {

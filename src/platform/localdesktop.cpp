@@ -1,0 +1,36 @@
+#include "platform/localdesktop.h"
+
+#include "platform/filebytes.h"
+
+#include <QDateTime>
+
+#include <chrono>
+
+namespace velmorin {
+
+qint64 LocalDesktop::tickCount() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString LocalDesktop::clockTime() {
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString LocalDesktop::clockDate() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+bool LocalDesktop::isOrdinaryFile(const QString& path) {
+    return filebytes::isOrdinaryFile(path);
+}
+
+ByteRead LocalDesktop::readFileByte(const QString& path, qint64 position) {
+    return filebytes::readByte(path, position);
+}
+
+ByteStatus LocalDesktop::writeFileByte(const QString& path, qint64 position, quint8 value) {
+    return filebytes::writeByte(path, position, value);
+}
+
+}  // namespace velmorin

@@ -1,0 +1,294 @@
+#include "platform/x11/x11desktop.h"
+
+#include "platform/linux/poweroff.h"
+#include "platform/x11/keymap.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace velmorin {
+
+struct X11Desktop::Display {
+    ::Display* dpy = nullptr;
+    ::Window root = 0;
+    Atom activeWindow = 0;
+    Atom closeWindow = 0;
+    Atom supported = 0;
+    Atom wmProtocols = 0;
+    Atom wmDeleteWindow = 0;
+};
+
+namespace {
+
+// A window may vanish between two requests; its errors must not end the program.
+int ignoreErrors(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+unsigned buttonOf(MouseFlag flag) {
+    return flag == MouseFlag::LeftDown || flag == MouseFlag::LeftUp ? 1 : 3;
+}
+
+bool isPress(MouseFlag flag) {
+    return flag == MouseFlag::LeftDown || flag == MouseFlag::RightDown;
+}
+
+::Window windowProperty(::Display* dpy, ::Window window, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ::Window result = 0;
+    if (XGetWindowProperty(dpy, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 1 && format == 32) {
+        result = *reinterpret_cast<::Window*>(data);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
+bool listHasAtom(::Display* dpy, ::Window window, Atom list, Atom type, Atom wanted) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, window, list, 0, 1024, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == wanted;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+}  // namespace
+
+X11Desktop::X11Desktop() : m_x(std::make_unique<Display>()) {
+    m_x->dpy = XOpenDisplay(nullptr);
+    if (!m_x->dpy)
+        return;
+    XSetErrorHandler(ignoreErrors);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_x->dpy, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_x->dpy);
+        m_x->dpy = nullptr;
+        return;
+    }
+    m_x->root = DefaultRootWindow(m_x->dpy);
+    m_x->activeWindow = XInternAtom(m_x->dpy, "_NET_ACTIVE_WINDOW", False);
+    m_x->closeWindow = XInternAtom(m_x->dpy, "_NET_CLOSE_WINDOW", False);
+    m_x->supported = XInternAtom(m_x->dpy, "_NET_SUPPORTED", False);
+    m_x->wmProtocols = XInternAtom(m_x->dpy, "WM_PROTOCOLS", False);
+    m_x->wmDeleteWindow = XInternAtom(m_x->dpy, "WM_DELETE_WINDOW", False);
+}
+
+X11Desktop::~X11Desktop() {
+    if (!m_x->dpy)
+        return;
+    releaseAll();
+    XCloseDisplay(m_x->dpy);
+}
+
+bool X11Desktop::valid() const {
+    return m_x->dpy != nullptr;
+}
+
+void X11Desktop::releaseAll() {
+    if (!m_x->dpy)
+        return;
+    for (unsigned button : m_heldButtons)
+        XTestFakeButtonEvent(m_x->dpy, button, False, CurrentTime);
+    m_heldButtons.clear();
+    for (const auto& [virtualKey, keycode] : m_heldKeys) {
+        XTestFakeKeyEvent(m_x->dpy, keycode, False, CurrentTime);
+        if (m_borrowed.contains(keycode)) {
+            XSync(m_x->dpy, False);
+            returnBorrowedKeycode(keycode);
+        }
+    }
+    m_heldKeys.clear();
+    XFlush(m_x->dpy);
+}
+
+void X11Desktop::setCursorPos(qint32 x, qint32 y) {
+    if (!m_x->dpy)
+        return;
+    XTestFakeMotionEvent(m_x->dpy, -1, x, y, CurrentTime);
+    XFlush(m_x->dpy);
+}
+
+QPoint X11Desktop::cursorPos() {
+    if (!m_x->dpy)
+        return {};
+    ::Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_x->dpy, m_x->root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return {rootX, rootY};
+}
+
+void X11Desktop::mouseEvent(MouseFlag flag) {
+    if (!m_x->dpy)
+        return;
+    const unsigned button = buttonOf(flag);
+    XTestFakeButtonEvent(m_x->dpy, button, isPress(flag) ? True : False, CurrentTime);
+    XFlush(m_x->dpy);
+    if (isPress(flag))
+        m_heldButtons.insert(button);
+    else
+        m_heldButtons.erase(button);
+}
+
+unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
+    borrowed = false;
+    if (const KeyCode code = XKeysymToKeycode(m_x->dpy, keysym))
+        return code;
+    // The keymap has no key for this keysym: bind it to a keycode nobody uses, for the stroke.
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_x->dpy, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_x->dpy, static_cast<KeyCode>(minCode),
+                                      maxCode - minCode + 1, &perCode);
+    if (!map)
+        return 0;
+    unsigned spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode && empty; ++i)
+            empty = map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty && !m_borrowed.contains(static_cast<unsigned>(code)))
+            spare = static_cast<unsigned>(code);
+    }
+    XFree(map);
+    if (!spare)
+        return 0;
+    KeySym symbols[2] = {keysym, keysym};
+    XChangeKeyboardMapping(m_x->dpy, static_cast<int>(spare), 2, symbols, 1);
+    XSync(m_x->dpy, False);
+    m_borrowed.insert(spare);
+    borrowed = true;
+    return spare;
+}
+
+void X11Desktop::returnBorrowedKeycode(unsigned keycode) {
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(m_x->dpy, static_cast<int>(keycode), 2, none, 1);
+    XSync(m_x->dpy, False);
+    m_borrowed.erase(keycode);
+}
+
+void X11Desktop::keyEvent(quint8 virtualKey, KeyAction action) {
+    if (!m_x->dpy)
+        return;
+    if (action == KeyAction::Press) {
+        const unsigned long keysym = x11::keysymForVirtualKey(virtualKey);
+        if (!keysym || m_heldKeys.contains(virtualKey))
+            return;
+        bool borrowed = false;
+        const unsigned keycode = keycodeFor(keysym, borrowed);
+        if (!keycode)
+            return;
+        XTestFakeKeyEvent(m_x->dpy, keycode, True, CurrentTime);
+        XFlush(m_x->dpy);
+        m_heldKeys[virtualKey] = keycode;
+        return;
+    }
+    const auto held = m_heldKeys.find(virtualKey);
+    if (held == m_heldKeys.end())
+        return;
+    const unsigned keycode = held->second;
+    m_heldKeys.erase(held);
+    XTestFakeKeyEvent(m_x->dpy, keycode, False, CurrentTime);
+    XFlush(m_x->dpy);
+    if (m_borrowed.contains(keycode)) {
+        // The release must reach the server under the borrowed binding before it is undone.
+        XSync(m_x->dpy, False);
+        returnBorrowedKeycode(keycode);
+    }
+}
+
+WindowHandle X11Desktop::foregroundWindow() {
+    if (!m_x->dpy)
+        return 0;
+    if (const ::Window active = windowProperty(m_x->dpy, m_x->root, m_x->activeWindow))
+        return active;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_x->dpy, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == m_x->root)
+        return 0;
+    return focus;
+}
+
+bool X11Desktop::windowGone(unsigned long window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_x->dpy, window, &attributes))
+        return true;
+    return attributes.map_state != IsViewable;
+}
+
+void X11Desktop::closeWindow(WindowHandle window) {
+    if (!m_x->dpy || !window)
+        return;
+    if (m_ownWindowCloser && m_ownWindowCloser(window))
+        return;
+    const ::Window target = static_cast<::Window>(window);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.format = 32;
+    if (listHasAtom(m_x->dpy, m_x->root, m_x->supported, XA_ATOM, m_x->closeWindow)) {
+        // The window manager closes the window as its user's close box would.
+        event.xclient.window = target;
+        event.xclient.message_type = m_x->closeWindow;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = 2;  // source: a pager or other tool acting for the user
+        XSendEvent(m_x->dpy, m_x->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else if (listHasAtom(m_x->dpy, target, m_x->wmProtocols, XA_ATOM, m_x->wmDeleteWindow)) {
+        event.xclient.window = target;
+        event.xclient.message_type = m_x->wmProtocols;
+        event.xclient.data.l[0] = static_cast<long>(m_x->wmDeleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_x->dpy, target, False, NoEventMask, &event);
+    } else {
+        return;
+    }
+    XFlush(m_x->dpy);
+    // X has no answer to a close request; the window has handled it when it is gone. One that
+    // stays (it asks its user something) holds the run only briefly.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!windowGone(target) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void X11Desktop::setClipboardText(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear(QClipboard::Clipboard);
+        clipboard->setText(text, QClipboard::Clipboard);
+    }
+}
+
+void X11Desktop::powerOff() {
+    linuxos::requestPowerOff();
+}
+
+int X11Desktop::driveCount() {
+    return m_drives.count();
+}
+
+}  // namespace velmorin

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs a task list through velmorin2-run on the X11 desktop of a private Xvfb with openbox, and
+# checks what a window of our own received: pointer position, clicks, keys, the clipboard as
+# another program reads it, and the close request. Touches no display but the one it starts.
+#
+#   x11_input.sh RUNNER RECEIVER
+set -euo pipefail
+runner=$(realpath "$1")
+receiver=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- receiver"; cat "$work/receiver.log" >&2 || true; echo "--- runner"; cat "$work/runner.log" >&2 || true; exit 1; }
+
+wait_for() {  # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ $SECONDS -lt $until ] || return 1
+    sleep 0.05
+  done
+}
+
+# A private server: it picks a free display number and tells us on fd 3.
+export HOME=$work  # openbox keeps its session files here
+export XDG_RUNTIME_DIR=$work
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+# Power-off must stay out of reach of any test: no system bus for what runs here.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' || fail "openbox did not start"
+
+"$receiver" >"$work/receiver.log" 2>&1 &
+receiver_pid=$!
+pids+=($receiver_pid)
+wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "receiver window did not get the focus"
+wait_for 5 sh -c 'xprop -root _NET_ACTIVE_WINDOW | grep -vq "0x0$"' || fail "no active window"
+
+printf '0' >"$work/flag.bin"
+(cd "$work" && exec "$runner" --utf8 --desktop x11 "$here/input.vt2") >"$work/runner.log" 2>&1 &
+runner_pid=$!
+pids+=($runner_pid)
+
+wait_for 30 grep -q '^clipboard ' "$work/runner.log" || fail "the run never set the clipboard"
+clip=$(xclip -o -selection clipboard 2>&1) || fail "xclip could not read the clipboard: $clip"
+[ "$clip" = "Velmorin clip" ] || fail "clipboard holds '$clip'"
+printf '1' >"$work/flag.bin"
+
+wait_for 30 sh -c "! kill -0 $runner_pid 2>/dev/null" || fail "the run did not end"
+wait "$runner_pid" || fail "runner exit status $?"
+wait_for 10 grep -q '^closed$' "$work/receiver.log" || fail "Dst did not close the receiver"
+
+# The pointer went to (100, 200) before the first click.
+first_click=$(grep -n '^button-press' "$work/receiver.log" | head -1 | cut -d: -f1)
+grep -n '^motion 100 200$' "$work/receiver.log" | head -1 | cut -d: -f1 | {
+  read -r moved || fail "no motion to 100 200"
+  [ "$moved" -lt "$first_click" ] || fail "the click came before the move"
+}
+
+expected='button-press 1
+button-release 1
+button-press 3
+button-release 3
+key-press a/A
+key-release a/A
+key-press b/B
+key-release b/B
+key-press 1/exclam
+key-release 1/exclam
+key-press 2/at
+key-release 2/at
+key-press Return
+key-release Return
+key-press Tab/ISO_Left_Tab
+key-release Tab/ISO_Left_Tab
+key-press BackSpace
+key-release BackSpace
+key-press F5
+key-release F5
+key-press F12
+key-release F12
+key-press KP_End/KP_1
+key-release KP_End/KP_1
+key-press Hankaku
+key-release Hankaku
+closed'
+actual=$(grep -v '^motion\|^ready' "$work/receiver.log")
+if [ "$actual" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$actual") >&2 || true
+  fail "the receiver saw other input"
+fi
+grep -q '^message: 終了しました$' "$work/runner.log" || fail "no end message"
+echo "PASS"
