@@ -9,11 +9,13 @@ packages=(
   # toolkit (QtCore; ICU comes with it and gives us code page 932)
   qt6-base-dev qt6-base-dev-tools
   qt6-qpa-plugins
+  # the look: Japanese texts of Qt's own dialogs, a gothic font in place of "ＭＳ ゴシック"
+  qt6-translations-l10n fonts-ipafont-gothic
   # the X11 desktop: synthetic input through XTest
   libx11-dev libxtst-dev
   # tests and benchmarks; a private X server and window manager for the end-to-end tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xdotool xclip x11-utils
+  xvfb xauth openbox xdotool xclip x11-utils imagemagick
 )
 
 missing=()

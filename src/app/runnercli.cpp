@@ -177,7 +177,6 @@ int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, 
                                      : RecordingUser::Waits::EventLoop);
         TaskRunner runner(tasks, vars, keep, desktop, user);
         outcome = runner.run(runOptions);
-        x11.releaseAll();
     } else {
         LogDesktop desktop(sink);
         RecordingUser user(sink, options->waits);

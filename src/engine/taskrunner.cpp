@@ -24,6 +24,8 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.keep.reset();
 
     const RunOutcome outcome = loop(options);
+    // A run that ended between a press and its release must not leave a key or button down.
+    m_ctx.desktop.releaseAll();
     if (outcome == RunOutcome::Finished)
         m_ctx.ui.message(msg::kFinished);
     if (outcome != RunOutcome::Ended)

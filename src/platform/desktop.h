@@ -47,6 +47,9 @@ public:
     // Asks the system to power off, without forcing; nothing is reported either way.
     virtual void powerOff() = 0;
 
+    // Lets go of every button and key still held (a run ended between a press and a release).
+    virtual void releaseAll() {}
+
     // The number of drives (mounted volumes) present now.
     virtual int driveCount() = 0;
 

@@ -52,6 +52,11 @@ void LogDesktop::powerOff() {
         m_performer->powerOff();
 }
 
+void LogDesktop::releaseAll() {
+    if (m_performer)
+        m_performer->releaseAll();
+}
+
 int LogDesktop::driveCount() {
     return m_performer ? m_performer->driveCount() : m_driveCount;
 }

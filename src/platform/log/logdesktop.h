@@ -23,6 +23,7 @@ public:
     void setClipboardText(const QString& text) override;
     void powerOff() override;
     int driveCount() override;
+    void releaseAll() override;
 
     const QString& clipboard() const { return m_clipboard; }
     // Lets a test plug in or pull out a drive.

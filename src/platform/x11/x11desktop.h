@@ -31,7 +31,7 @@ public:
 
     // Lets go of every button and key a run still holds (a run that ended between a press and
     // its release must not leave them down).
-    void releaseAll();
+    void releaseAll() override;
 
     void setCursorPos(qint32 x, qint32 y) override;
     QPoint cursorPos() override;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QApplication;
+
+namespace velmorin::appearance {
+
+inline const QString kCaption = QStringLiteral(u"Velmorin２");
+inline const QString kGothic = QStringLiteral(u"ＭＳ ゴシック");
+inline const QString kPGothic = QStringLiteral(u"ＭＳ Ｐゴシック");
+
+// Maps the Japanese Windows fonts the windows are drawn in to installed gothic fonts, makes
+// "ＭＳ ゴシック" 9 point the font of every control, and loads Qt's own Japanese texts for its
+// dialogs and buttons.
+void apply(QApplication& app);
+
+// The program icon, drawn rather than shipped as a picture.
+QIcon programIcon();
+
+}  // namespace velmorin::appearance

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/eventloopwait.h"
+#include "platform/userinteraction.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+class QWidget;
+
+namespace velmorin {
+
+class MessageBoxes;
+
+// The user of a run in the program's windows: message boxes over the main window, waits and
+// yields in the event loop, the running line shown in the task list at screen rate.
+class GuiUser final : public UserInteraction {
+public:
+    GuiUser(QWidget& window, MessageBoxes& boxes);
+
+    // Called before the user can look at the list (a repaint, a message box, the run's end)
+    // to mark the running line.
+    void setShowRunningLine(std::function<void()> show) { m_showRunningLine = std::move(show); }
+    void setEndProgram(std::function<void()> end) { m_endProgram = std::move(end); }
+
+    void message(const QString& text) override;
+    bool question(const QString& text) override;
+    void beep() override;
+    void pumpEvents() override;
+    void waitMs(double ms) override;
+    void endProgram() override;
+
+    // The program is ending: a wait in progress returns at once, and so does every later one.
+    void interrupt() { m_wait.interrupt(); }
+    // A new run may wait again.
+    void reset() { m_wait = EventLoopWait(); }
+
+private:
+    void showRunningLine();
+
+    QWidget& m_window;
+    MessageBoxes& m_boxes;
+    EventLoopWait m_wait;
+    QElapsedTimer m_lastShown;
+    std::function<void()> m_showRunningLine;
+    std::function<void()> m_endProgram;
+};
+
+}  // namespace velmorin

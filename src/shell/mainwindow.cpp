@@ -1,0 +1,320 @@
+#include "shell/mainwindow.h"
+
+#include "platform/desktop.h"
+#include "shell/appearance.h"
+#include "shell/messageboxes.h"
+#include "shell/storewindow.h"
+#include "shell/taskfileio.h"
+#include "shell/tasklistwindow.h"
+#include "shell/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace velmorin {
+
+namespace {
+
+const QString kUntitled = QStringLiteral(u"無題.vt2");
+const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
+const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
+const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
+
+// How often the store windows look for changes during a run: the screen's pace, not the
+// engine's.
+constexpr int kStoreRefreshMs = 50;
+
+QString chooseWithDialog(QWidget* parent, MainWindow::FileDialogMode mode) {
+    QFileDialog dialog(parent);
+    // Qt's own dialog, so its texts are Japanese like the rest of the program.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("VelmoTask2 (*.vt2) "));
+    // A name that does not exist yet may be entered in both modes; no extension is added.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode == MainWindow::FileDialogMode::Open ? QFileDialog::AcceptOpen
+                                                                  : QFileDialog::AcceptSave);
+    dialog.selectFile(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      m_desktop(desktop),
+      m_boxes(boxes),
+      m_chooser(chooser ? std::move(chooser) : FileChooser(chooseWithDialog)),
+      m_user(*this, boxes) {
+    setObjectName(QStringLiteral("Parent"));
+    setWindowIcon(appearance::programIcon());
+    m_user.setShowRunningLine([this] { showRunningLine(); });
+    m_user.setEndProgram([this] { close(); });
+
+    createActions();
+    createMenus();
+    createPanels();
+    setCurrentPath(kUntitled, false);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::timerTick);
+    m_timer->start(100);
+
+    m_storeTimer = new QTimer(this);
+    connect(m_storeTimer, &QTimer::timeout, this, &MainWindow::refreshStores);
+    m_storeTimer->start(kStoreRefreshMs);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createActions() {
+    const auto action = [this](const char* name, const char16_t* caption, QKeySequence shortcut,
+                               void (MainWindow::*slot)()) {
+        auto* a = new QAction(QString::fromUtf16(caption), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    m_new = action("L2_New", u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newFile);
+    m_open = action("L2_Open", u"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openFile);
+    m_save = action("L2_Save", u"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save);
+    m_saveAs = action("L2_SaveAS", u"名前を付けて保存(&A)...", {}, &MainWindow::saveAs);
+    m_exit = new QAction(QStringLiteral(u"Velmorin２の終了(&X)"), this);
+    m_exit->setObjectName(QStringLiteral("L2_Exit"));
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    m_showTaskList = action("L2_TaskList", u"作業ﾘｽﾄ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L),
+                            &MainWindow::showTaskList);
+    m_showTool = action("L2_Tool", u"ﾂｰﾙﾎﾞｯｸｽ(&T)", QKeySequence(Qt::CTRL | Qt::Key_T),
+                        &MainWindow::showToolbox);
+    m_showVariables = action("L2_Variable", u"変数内容(&V)", QKeySequence(Qt::CTRL | Qt::Key_V),
+                             &MainWindow::showVariables);
+    m_showKeep = action("L2_Keep", u"変数保管庫(&K)", QKeySequence(Qt::CTRL | Qt::Key_K),
+                        &MainWindow::showKeep);
+    m_run = action("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5), &MainWindow::run);
+}
+
+void MainWindow::createMenus() {
+    m_fileMenu = menuBar()->addMenu(QStringLiteral(u"ﾌｧｲﾙ(&F)"));
+    m_fileMenu->setObjectName(QStringLiteral("L1_File"));
+    m_fileMenu->addActions({m_new, m_open, m_save, m_saveAs});
+    m_fileMenu->addSeparator()->setObjectName(QStringLiteral("FileSeparator1"));
+    m_fileMenu->addAction(m_exit);
+
+    m_panelMenu = menuBar()->addMenu(QStringLiteral(u"ﾊﾟﾈﾙ(&P)"));
+    m_panelMenu->setObjectName(QStringLiteral("L1_Panel"));
+    m_panelMenu->addActions({m_showTaskList, m_showTool, m_showVariables, m_showKeep});
+
+    m_startMenu = menuBar()->addMenu(QStringLiteral(u"実行(&S)"));
+    m_startMenu->setObjectName(QStringLiteral("L1_Start"));
+    m_startMenu->addAction(m_run);
+}
+
+QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position) {
+    // No minimise, maximise or close box: these panels stay as they are.
+    QMdiSubWindow* sub = m_mdi->addSubWindow(
+        panel, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setWindowTitle(panel->windowTitle());
+    sub->setWindowIcon(panel->windowIcon());
+    sub->adjustSize();
+    sub->setFixedSize(sub->size());
+    sub->move(position);
+    return sub;
+}
+
+void MainWindow::createPanels() {
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdi);
+    m_mdi->setMinimumSize(twips::size(13620, 8760));
+
+    m_taskList = new TaskListWindow(m_tasks);
+    m_taskList->setWindowIcon(appearance::programIcon());
+    m_taskListPanel = addPanel(m_taskList, {0, 0});
+    m_taskListPanel->show();
+}
+
+void MainWindow::UpdateCaption() {
+    setWindowTitle(appearance::kCaption + QStringLiteral(" - ") + m_currentPath);
+}
+
+void MainWindow::setCurrentPath(const QString& path, bool saveEnabled) {
+    m_currentPath = path;
+    m_save->setEnabled(saveEnabled);
+    UpdateCaption();
+}
+
+bool MainWindow::confirmClear() {
+    return m_tasks.count() == 0 || m_boxes.question(this, kClearQuestion);
+}
+
+void MainWindow::newFile() {
+    if (running() || !confirmClear())
+        return;
+    m_tasks.clear();
+    setCurrentPath(kUntitled, false);
+}
+
+void MainWindow::openFile() {
+    if (running())
+        return;
+    const QString path = m_chooser(this, FileDialogMode::Open);
+    if (path.isEmpty() || !confirmClear())
+        return;
+    if (!taskfileio::isOrdinaryFile(path)) {
+        m_tasks.clear();
+        setCurrentPath(kUntitled, false);
+        m_boxes.message(this, kMissingFile);
+        return;
+    }
+    // Read first: a file that cannot be read leaves the list and the path as they were.
+    const taskfileio::ReadResult read = taskfileio::read(path);
+    if (read.error) {
+        m_boxes.message(this, *read.error);
+        return;
+    }
+    setCurrentPath(path, true);
+    m_tasks.setLines(read.lines);
+}
+
+void MainWindow::save() {
+    if (running() || !m_save->isEnabled())
+        return;
+    if (const auto error = taskfileio::write(m_currentPath, m_tasks.lines()))
+        m_boxes.message(this, *error);
+}
+
+void MainWindow::saveAs() {
+    if (running())
+        return;
+    const QString path = m_chooser(this, FileDialogMode::Save);
+    if (path.isEmpty())
+        return;
+    if (taskfileio::isOrdinaryFile(path) && !m_boxes.question(this, kOverwriteQuestion))
+        return;
+    if (const auto error = taskfileio::write(path, m_tasks.lines())) {
+        // Nothing was saved under the new name, so the window keeps naming the old file.
+        m_boxes.message(this, *error);
+        return;
+    }
+    setCurrentPath(path, true);
+}
+
+void MainWindow::showPanel(QMdiSubWindow* panel) {
+    panel->show();
+    panel->raise();
+    m_mdi->setActiveSubWindow(panel);
+}
+
+void MainWindow::showTaskList() {
+    showPanel(m_taskListPanel);
+}
+
+void MainWindow::showToolbox() {
+    if (running())
+        return;
+    if (m_showToolbox)
+        m_showToolbox();
+}
+
+void MainWindow::showVariables() {
+    if (!m_variablePanel) {
+        m_variableWindow = new StoreWindow(QStringLiteral("Variable"), QStringLiteral(u"変数内容"),
+                                           StoreModel::of(m_vars));
+        m_variablePanel = addPanel(m_variableWindow, {m_taskListPanel->width(), 0});
+    }
+    showPanel(m_variablePanel);
+}
+
+void MainWindow::showKeep() {
+    if (!m_keepPanel) {
+        m_keepWindow = new StoreWindow(QStringLiteral("Keep"), QStringLiteral(u"変数保管庫"),
+                                       StoreModel::of(m_keep));
+        const int top = m_variablePanel ? m_variablePanel->height() : twips::toPixels(3600);
+        m_keepPanel = addPanel(m_keepWindow, {m_taskListPanel->width(), top});
+    }
+    showPanel(m_keepPanel);
+}
+
+void MainWindow::refreshStores() {
+    if (m_variableWindow)
+        m_variableWindow->model().refresh();
+    if (m_keepWindow)
+        m_keepWindow->model().refresh();
+}
+
+void MainWindow::showRunningLine() {
+    const int line = m_tasks.runningLine();
+    if (line >= 0 && line < m_tasks.count() && m_taskList->currentIndex() != line) {
+        m_taskList->setCurrentIndex(line);
+        m_taskList->list()->scrollTo(m_tasks.index(line));
+    }
+}
+
+void MainWindow::run() {
+    if (running())
+        return;
+    m_user.reset();
+    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_user, this);
+    m_runner = &runner;
+    const RunOutcome outcome = runner.run();
+    m_runner = nullptr;
+    if (outcome != RunOutcome::Ended) {
+        showRunningLine();
+        refreshStores();
+    }
+}
+
+void MainWindow::timerTick() {
+    m_tasks.trim();
+    if (running())
+        showRunningLine();
+    m_taskList->showPosition();
+}
+
+void MainWindow::lockEditing() {
+    m_taskList->setEditingEnabled(false);
+    m_fileMenu->setEnabled(false);
+    m_showTool->setEnabled(false);
+    m_startMenu->setEnabled(false);
+}
+
+void MainWindow::closeCommandWindows() {
+    if (m_closeCommandWindows)
+        m_closeCommandWindows();
+}
+
+void MainWindow::showStoreWindows() {
+    showVariables();
+    showKeep();
+}
+
+void MainWindow::unlockEditing() {
+    m_taskList->setEditingEnabled(true);
+    m_fileMenu->setEnabled(true);
+    m_showTool->setEnabled(true);
+    m_startMenu->setEnabled(true);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Exit, the close box, Fin, or Dst on this window: the program ends at once, a run with it.
+    if (m_runner) {
+        m_runner->requestEnd();
+        m_user.interrupt();
+    }
+    event->accept();
+    QApplication::quit();
+}
+
+}  // namespace velmorin

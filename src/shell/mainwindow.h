@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/taskrunner.h"
+#include "language/keepstore.h"
+#include "language/variabletable.h"
+#include "shell/guiuser.h"
+#include "shell/tasklistmodel.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+
+namespace velmorin {
+
+class Desktop;
+class MessageBoxes;
+class StoreWindow;
+class TaskListWindow;
+
+// The main window: the menus, the four panels as child windows, task files, the run, and the
+// 100 ms timer that bounds the task list and shows its position.
+class MainWindow final : public QMainWindow, private RunHost {
+    Q_OBJECT
+
+public:
+    enum class FileDialogMode { Open, Save };
+    // Shows the file dialog and gives the chosen path, or an empty text when cancelled.
+    using FileChooser = std::function<QString(QWidget* parent, FileDialogMode mode)>;
+
+    MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser = {},
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const QString& CurrentPath() const { return m_currentPath; }
+    TaskListModel& tasks() { return m_tasks; }
+    TaskListWindow& taskList() { return *m_taskList; }
+    VariableTable& variables() { return m_vars; }
+    KeepStore& keep() { return m_keep; }
+    bool running() const { return m_runner != nullptr; }
+
+    // The window's toolbox and command dialogs register here to be closed when a run starts.
+    void setCloseCommandWindows(std::function<void()> close) {
+        m_closeCommandWindows = std::move(close);
+    }
+    void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
+
+public Q_SLOTS:
+    void newFile();
+    void openFile();
+    void save();
+    void saveAs();
+    void showTaskList();
+    void showToolbox();
+    void showVariables();
+    void showKeep();
+    void run();
+    void timerTick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createPanels();
+    void UpdateCaption();
+    void setCurrentPath(const QString& path, bool saveEnabled);
+    bool confirmClear();
+    void showPanel(QMdiSubWindow* panel);
+    QMdiSubWindow* addPanel(QWidget* panel, QPoint position);
+    void showRunningLine();
+    void refreshStores();
+
+    // What a run does to the window around it.
+    void lockEditing() override;
+    void closeCommandWindows() override;
+    void showStoreWindows() override;
+    void unlockEditing() override;
+
+    Desktop& m_desktop;
+    MessageBoxes& m_boxes;
+    FileChooser m_chooser;
+    GuiUser m_user;
+
+    TaskListModel m_tasks;
+    VariableTable m_vars;
+    KeepStore m_keep;
+    TaskRunner* m_runner = nullptr;
+
+    QString m_currentPath;
+    QMdiArea* m_mdi = nullptr;
+    TaskListWindow* m_taskList = nullptr;
+    StoreWindow* m_variableWindow = nullptr;
+    StoreWindow* m_keepWindow = nullptr;
+    QMdiSubWindow* m_taskListPanel = nullptr;
+    QMdiSubWindow* m_variablePanel = nullptr;
+    QMdiSubWindow* m_keepPanel = nullptr;
+    QTimer* m_timer = nullptr;
+    QTimer* m_storeTimer = nullptr;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_panelMenu = nullptr;
+    QMenu* m_startMenu = nullptr;
+    QAction* m_new = nullptr;
+    QAction* m_open = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_saveAs = nullptr;
+    QAction* m_exit = nullptr;
+    QAction* m_showTaskList = nullptr;
+    QAction* m_showTool = nullptr;
+    QAction* m_showVariables = nullptr;
+    QAction* m_showKeep = nullptr;
+    QAction* m_run = nullptr;
+
+    std::function<void()> m_closeCommandWindows;
+    std::function<void()> m_showToolbox;
+};
+
+}  // namespace velmorin

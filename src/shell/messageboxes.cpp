@@ -1,0 +1,40 @@
+#include "shell/messageboxes.h"
+
+#include "shell/appearance.h"
+
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+
+namespace velmorin {
+
+namespace {
+
+// A short text makes a narrow box whose title bar cuts the caption; keep room for it.
+void keepCaptionVisible(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(appearance::kCaption) * 2 + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+}  // namespace
+
+void QtMessageBoxes::message(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::Ok, parent);
+    keepCaptionVisible(box);
+    box.exec();
+}
+
+bool QtMessageBoxes::question(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    keepCaptionVisible(box);
+    return box.exec() == QMessageBox::Ok;
+}
+
+}  // namespace velmorin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmorin {
+
+// The program's message boxes and questions: caption "Velmorin２", no icon. Behind an interface
+// so the window code can be driven by tests that answer for the user.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // OK only; returns when the user closed the box.
+    virtual void message(QWidget* parent, const QString& text) = 0;
+    // OK and Cancel, Cancel the default (Esc answers Cancel); true for OK.
+    virtual bool question(QWidget* parent, const QString& text) = 0;
+};
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void message(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace velmorin

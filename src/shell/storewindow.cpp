@@ -1,0 +1,99 @@
+#include "shell/storewindow.h"
+
+#include "language/keepstore.h"
+#include "language/variabletable.h"
+#include "shell/twips.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListView>
+
+#include <algorithm>
+
+namespace velmorin {
+
+StoreModel::StoreModel(Source source, QObject* parent)
+    : QAbstractListModel(parent), m_source(std::move(source)) {
+    m_rows = m_source.rowCount();
+    m_revision = m_source.revision();
+}
+
+int StoreModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant StoreModel::data(const QModelIndex& index, int role) const {
+    // The store may have shrunk since the last refresh (a run just started).
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows ||
+        index.row() >= m_source.rowCount()) {
+        return {};
+    }
+    return m_source.rowText(index.row());
+}
+
+void StoreModel::refresh() {
+    const quint64 revision = m_source.revision();
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    const int rows = m_source.rowCount();
+    if (rows != m_rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    } else if (rows > 0) {
+        Q_EMIT dataChanged(index(0), index(rows - 1), {Qt::DisplayRole});
+    }
+}
+
+StoreModel::Source StoreModel::of(const VariableTable& table) {
+    return {[&table] { return table.size(); }, [&table](int i) { return table.displayRow(i); },
+            [&table] { return table.revision(); }};
+}
+
+StoreModel::Source StoreModel::of(const KeepStore& keep) {
+    return {[&keep] { return keep.rowCount(); }, [&keep](int i) { return keep.rowText(i); },
+            [&keep] { return keep.revision(); }};
+}
+
+StoreWindow::StoreWindow(const QString& objectName, const QString& caption,
+                         StoreModel::Source source, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setFixedSize(twips::size(4680, 3195));
+    m_model = new StoreModel(std::move(source), this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setGeometry(twips::rect(120, 120, 4455, 2940));
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->installEventFilter(this);
+}
+
+QString StoreWindow::selectedText() const {
+    QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        for (int i = 0; i < m_model->rowCount(); ++i)
+            rows.append(m_model->index(i));
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    for (const QModelIndex& row : rows)
+        lines.append(row.data().toString());
+    return lines.join(u'\n');
+}
+
+bool StoreWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velmorin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reading and writing task files on disk, with every failure turned into a message for the
+// user. No window is touched here; the main window asks the questions and shows the messages.
+namespace velmorin::taskfileio {
+
+struct ReadResult {
+    QStringList lines;
+    std::optional<QString> error;  // for a message box
+};
+
+ReadResult read(const QString& path);
+
+// Writes the lines to a new file beside the target and puts it in the target's place only when
+// everything was written: a failure leaves an existing file exactly as it was. A line that code
+// page 932 cannot hold stops the save before anything is written.
+std::optional<QString> write(const QString& path, const QStringList& lines);
+
+// An existing ordinary file: not a folder, not hidden.
+bool isOrdinaryFile(const QString& path);
+
+}  // namespace velmorin::taskfileio

@@ -1,0 +1,72 @@
+#include "shell/tasklistmodel.h"
+
+namespace velmorin {
+
+TaskListModel::TaskListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int TaskListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_lines.at(index.row());
+    return {};
+}
+
+void TaskListModel::setLines(QStringList lines) {
+    beginResetModel();
+    m_lines = std::move(lines);
+    ++m_revision;
+    endResetModel();
+}
+
+void TaskListModel::append(const QString& line) {
+    beginInsertRows({}, count(), count());
+    m_lines.append(line);
+    ++m_revision;
+    endInsertRows();
+}
+
+void TaskListModel::clear() {
+    setLines({});
+}
+
+void TaskListModel::removeLine(int index) {
+    beginRemoveRows({}, index, index);
+    m_lines.removeAt(index);
+    ++m_revision;
+    endRemoveRows();
+}
+
+void TaskListModel::replaceLine(int index, const QString& text) {
+    m_lines[index] = text;
+    ++m_revision;
+    const QModelIndex changed = this->index(index);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void TaskListModel::swapWithNext(int index) {
+    m_lines.swapItemsAt(index, index + 1);
+    ++m_revision;
+    Q_EMIT dataChanged(this->index(index), this->index(index + 1));
+}
+
+bool TaskListModel::trim() {
+    if (count() <= kMaxLines)
+        return false;
+    removeLine(0);
+    if (count() > kClearAbove)
+        clear();
+    return true;
+}
+
+QString toggledComment(const QString& line) {
+    if (!line.startsWith(QStringLiteral("//")))
+        return QStringLiteral("// ") + line;
+    return line.mid(3);
+}
+
+}  // namespace velmorin
