@@ -72,6 +72,7 @@ StoreWindow::StoreWindow(const QString& objectName, const QString& caption,
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->installEventFilter(this);
+    setFocusProxy(m_list);
 }
 
 QString StoreWindow::selectedText() const {

@@ -8,37 +8,9 @@ set -euo pipefail
 runner=$(realpath "$1")
 receiver=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/lib.sh"
 fail() { echo "FAIL: $*" >&2; echo "--- receiver"; cat "$work/receiver.log" >&2 || true; echo "--- runner"; cat "$work/runner.log" >&2 || true; exit 1; }
-
-wait_for() {  # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -lt $until ] || return 1
-    sleep 0.05
-  done
-}
-
-# A private server: it picks a free display number and tells us on fd 3.
-export HOME=$work  # openbox keeps its session files here
-export XDG_RUNTIME_DIR=$work
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-# Power-off must stay out of reach of any test: no system bus for what runs here.
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' || fail "openbox did not start"
+start_x || fail "no X server"
 
 "$receiver" >"$work/receiver.log" 2>&1 &
 receiver_pid=$!
