@@ -16,5 +16,19 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display"
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work \
-  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus" build-bench/bench/velmorin_desktop_bench
+mkdir -m 700 "$work/runtime"
+export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work/runtime
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
+build-bench/bench/velmorin_desktop_bench
+
+echo "== the program's windows (on the same Xvfb)"
+build-bench/bench/velmorin_gui_bench
+echo "start to main window shown, whole process (exec to a visible window):"
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  build-bench/src/app/velmorin2 &
+  program=$!
+  until xdotool search --onlyvisible --name '^Velmorin２ - ' >/dev/null 2>&1; do sleep 0.005; done
+  echo "  $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  kill $program; wait $program 2>/dev/null || true
+done

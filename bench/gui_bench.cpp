@@ -1,0 +1,121 @@
+// Figures of the program's windows: start-up to the main window shown, Open and Save of a
+// 10000-line task file, resident memory with 10000 lines and 10000 variables, and a compute
+// loop run from the window with both store windows visible. Run on a display (scripts/bench.sh
+// starts a private Xvfb).
+
+#include "language/linewriters.h"
+#include "platform/log/logdesktop.h"
+#include "shell/appearance.h"
+#include "shell/mainwindow.h"
+#include "shell/messageboxes.h"
+#include "shell/taskfileio.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace velmorin;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const Clock::time_point kProcessStart = Clock::now();
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Answers every question OK and notes when the run's end message comes.
+class TimedBoxes final : public MessageBoxes {
+public:
+    void message(QWidget*, const QString& text) override {
+        if (text == QStringLiteral(u"終了しました"))
+            finished = Clock::now();
+    }
+    bool question(QWidget*, const QString&) override {
+        started = Clock::now();
+        return true;
+    }
+    Clock::time_point started;
+    Clock::time_point finished;
+};
+
+class Discard final : public EventSink {
+public:
+    void record(const QString&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    appearance::apply(app);
+    Discard discard;
+    LogDesktop desktop(discard);
+    TimedBoxes boxes;
+    QTemporaryDir dir;
+
+    MainWindow window(desktop, boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
+        return dir.filePath(QStringLiteral("big.vt2"));
+    });
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("start to main window shown (in process, from main): %.1f ms\n",
+                msSince(kProcessStart));
+    const long baseKiB = residentKiB();
+
+    // 10000 lines that declare 10000 variables when run.
+    QStringList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
+    window.tasks().setLines(lines);
+    auto start = Clock::now();
+    window.saveAs();
+    std::printf("Save As of 10000 lines: %.1f ms (%lld bytes)\n", msSince(start),
+                static_cast<long long>(QFile(dir.filePath(QStringLiteral("big.vt2"))).size()));
+    window.tasks().clear();
+    start = Clock::now();
+    window.openFile();
+    QApplication::processEvents();
+    std::printf("Open of 10000 lines: %.1f ms (%d lines)\n", msSince(start),
+                window.tasks().count());
+    start = Clock::now();
+    window.save();
+    std::printf("Save of 10000 lines: %.1f ms\n", msSince(start));
+
+    window.run();
+    QApplication::processEvents();
+    std::printf("resident memory: %ld KiB at the start, %ld KiB with 10000 lines and %d "
+                "variables shown\n",
+                baseKiB, residentKiB(), window.variables().size());
+
+    // A compute loop: 3 lines an iteration, a million iterations.
+    window.tasks().setLines({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0"),
+                             write::Lbl(u"loop"), write::Inc(u"cnt", u"1"),
+                             write::If(u"cnt", u'＜', u"1000000", u"loop"), write::Jmp(u"out"),
+                             write::Lbl(u"out")});
+    window.run();
+    const double seconds =
+        std::chrono::duration<double>(boxes.finished - boxes.started).count();
+    const double linesRun = 3.0 * 1000000 + 4;
+    std::printf("compute loop from the window, both store windows visible: %.0f lines/s "
+                "(%.0f lines in %.3f s)\n",
+                linesRun / seconds, linesRun, seconds);
+    return 0;
+}
