@@ -1,6 +1,7 @@
 // velmorin2: the program. It reads no command line; a test can only drive it through its
 // windows, like a person.
 
+#include "dialogs/commandwindows.h"
 #include "platform/log/logdesktop.h"
 #include "platform/x11/x11desktop.h"
 #include "shell/appearance.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
 
     velmorin::QtMessageBoxes boxes;
     velmorin::MainWindow window(desktop, boxes);
+    new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     // Dst with this window in front closes it through Qt, which ends the program.
     x11.setOwnWindowCloser([&window](velmorin::WindowHandle handle) {
         if (handle != static_cast<velmorin::WindowHandle>(window.winId()))

@@ -12,11 +12,11 @@ namespace velmorin::appearance {
 
 void apply(QApplication& app) {
     // IPA Gothic has the metrics of the Windows font; Noto CJK is the fallback.
-    QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAGothic"),
-                                         QStringLiteral("Noto Sans Mono CJK JP"),
-                                         QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(kPGothic, {QStringLiteral("IPAPGothic"),
-                                          QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(
+        kGothic, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                  QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(kPGothic,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     QFont font(kGothic, 9);
     font.setStyleHint(QFont::TypeWriter);
     app.setFont(font);

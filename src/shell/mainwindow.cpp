@@ -9,6 +9,7 @@
 #include "shell/twips.h"
 
 #include <QApplication>
+
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QListView>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace velmorin {
 
@@ -48,8 +50,7 @@ QString chooseWithDialog(QWidget* parent, MainWindow::FileDialogMode mode) {
 
 }  // namespace
 
-MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser,
-                       QWidget* parent)
+MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser, QWidget* parent)
     : QMainWindow(parent),
       m_desktop(desktop),
       m_boxes(boxes),
@@ -86,9 +87,12 @@ void MainWindow::createActions() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    m_new = action("L2_New", u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newFile);
-    m_open = action("L2_Open", u"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openFile);
-    m_save = action("L2_Save", u"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save);
+    m_new =
+        action("L2_New", u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newFile);
+    m_open = action("L2_Open", u"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O),
+                    &MainWindow::openFile);
+    m_save =
+        action("L2_Save", u"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save);
     m_saveAs = action("L2_SaveAS", u"名前を付けて保存(&A)...", {}, &MainWindow::saveAs);
     m_exit = new QAction(QStringLiteral(u"Velmorin２の終了(&X)"), this);
     m_exit->setObjectName(QStringLiteral("L2_Exit"));
@@ -120,10 +124,10 @@ void MainWindow::createMenus() {
     m_startMenu->addAction(m_run);
 }
 
-QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position) {
-    // No minimise, maximise or close box: these panels stay as they are.
-    QMdiSubWindow* sub = m_mdi->addSubWindow(
-        panel, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, Qt::WindowFlags frame) {
+    // Only the boxes asked for: the store and task list panels have none and stay as they are.
+    QMdiSubWindow* sub =
+        m_mdi->addSubWindow(panel, Qt::SubWindow | Qt::CustomizeWindowHint | frame);
     sub->setWindowTitle(panel->windowTitle());
     sub->setWindowIcon(panel->windowIcon());
     sub->adjustSize();
@@ -215,6 +219,16 @@ void MainWindow::showPanel(QMdiSubWindow* panel) {
     panel->show();
     panel->raise();
     m_mdi->setActiveSubWindow(panel);
+}
+
+QMdiSubWindow* MainWindow::addToolPanel(QWidget* panel) {
+    // At the right edge of the work area, beside the task list.
+    QMdiSubWindow* sub = addPanel(panel, {},
+                                  Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                      Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->move(std::max(m_taskListPanel->width(), m_mdi->width() - sub->width()), 0);
+    return sub;
 }
 
 void MainWindow::showTaskList() {

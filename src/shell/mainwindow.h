@@ -50,6 +50,11 @@ public:
     }
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
 
+    // The toolbox: a child window with a minimise and a close box, discarded when closed.
+    QMdiSubWindow* addToolPanel(QWidget* panel);
+    // Opens a child window and brings it to the front of the others.
+    void showPanel(QMdiSubWindow* panel);
+
 public Q_SLOTS:
     void newFile();
     void openFile();
@@ -72,8 +77,8 @@ private:
     void UpdateCaption();
     void setCurrentPath(const QString& path, bool saveEnabled);
     bool confirmClear();
-    void showPanel(QMdiSubWindow* panel);
-    QMdiSubWindow* addPanel(QWidget* panel, QPoint position);
+    QMdiSubWindow* addPanel(QWidget* panel, QPoint position,
+                            Qt::WindowFlags frame = Qt::WindowTitleHint);
     void showRunningLine();
     void refreshStores();
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dialogs/commanddialog.h"
+#include "language/commands.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class QMdiSubWindow;
+
+namespace velmorin {
+
+class MainWindow;
+
+namespace dialogs {
+
+class Toolbox;
+
+// The toolbox and the 29 dialogs of one main window: each exists at most once, opens or comes to
+// the front on demand, and all close together when a run starts.
+class CommandWindows final : public QObject {
+    Q_OBJECT
+
+public:
+    CommandWindows(MainWindow& window, MessageBoxes& boxes, Desktop& desktop);
+
+    void showToolbox();
+    CommandDialog* openDialog(Opcode opcode);
+    void closeAll();
+
+    Toolbox* toolbox() const;
+    CommandDialog* dialog(Opcode opcode) const {
+        return m_dialogs[static_cast<std::size_t>(opcode)];
+    }
+
+    // Tests count the refusals here; the default is the system beep.
+    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+
+private:
+    MainWindow& m_window;
+    MessageBoxes& m_boxes;
+    Desktop& m_desktop;
+    std::function<void()> m_beep;
+    QPointer<QMdiSubWindow> m_toolbox;
+    std::array<QPointer<CommandDialog>, kCommandCount> m_dialogs;
+};
+
+}  // namespace dialogs
+}  // namespace velmorin
