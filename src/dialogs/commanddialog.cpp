@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velmorin::dialogs {
 
 namespace {
@@ -137,6 +139,8 @@ void CommandDialog::createControls() {
     m_preview->setTabChangesFocus(true);
     useButtonFace(m_preview);
 
+    orderTabs();
+
     if (d.extra == Extra::PointerDisplay) {
         auto* timer = new QTimer(this);
         timer->setObjectName(QStringLiteral("Timer1"));
@@ -209,6 +213,25 @@ void CommandDialog::chooseKind(int index, int kind) {
     if (m_declaration.extra == Extra::ComparisonRule && index == 1 && m_lists[0])
         m_lists[0]->setCurrentIndex(0);
     rebuild();
+}
+
+void CommandDialog::orderTabs() {
+    // Tab walks the inputs as they stand, column by column from the left and down each column
+    // (a field, then its kind options), then OK and Cancel; the preview comes last.
+    QList<QWidget*> inputs;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (widget->focusPolicy() & Qt::TabFocus && widget != m_preview)
+            inputs.append(widget);
+    }
+    const auto place = [this](QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
+    std::stable_sort(inputs.begin(), inputs.end(), [&place](QWidget* a, QWidget* b) {
+        const QPoint pa = place(a);
+        const QPoint pb = place(b);
+        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    inputs.append(m_preview);
+    for (qsizetype i = 1; i < inputs.size(); ++i)
+        setTabOrder(inputs[i - 1], inputs[i]);
 }
 
 Fields CommandDialog::fields() const {

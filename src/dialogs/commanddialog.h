@@ -58,6 +58,7 @@ private:
 
     void createControls();
     void createTextField(int index, const TextField& field);
+    void orderTabs();
     void chooseKind(int index, int kind);
     bool filterKey(TextControl& control, QKeyEvent* event);
     bool cutLength(TextControl& control);
