@@ -10,6 +10,9 @@ echo "== run engine (log backends)"
 build-bench/bench/velmorin_engine_bench --benchmark_repetitions=${REPETITIONS:-3} \
   --benchmark_report_aggregates_only=true "$@"
 
+echo "== a long run (memory before and after)"
+build-bench/bench/velmorin_longrun_bench
+
 echo "== desktop (X11 on a private Xvfb)"
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>/dev/null &
