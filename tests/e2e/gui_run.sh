@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program on a private Xvfb with openbox and uses it as a person would: opens a
 # task file, starts the run with F5, confirms, and reads both store windows back through the
-# clipboard; then closes the program in the middle of a long wait. A screenshot of the main
+# clipboard; closes the program in the middle of a long wait; and lets a Dst line close it. A screenshot of the main
 # window is kept in $ARTIFACTS (default: a folder in the system's temporary directory).
 #
 #   gui_run.sh PROGRAM
@@ -105,4 +105,11 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program ended before it was clos
 xdotool windowactivate --sync "$(window_with "$main_title")" >/dev/null 2>&1 || true
 xdotool key alt+F4
 wait_for 5 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "closing did not end the program during a wait"
+# Dst with the program's own window in front closes it, which ends the program.
+printf '%s\r\n' 'Dst：アクティブなウインドウを破棄する' 'Wai：[ 60000 ] ミリ秒停止する' |
+  iconv -f UTF-8 -t CP932 >"$work/dst.vt2"
+start_program
+open_task_file "$work/dst.vt2"
+start_run
+wait_for 10 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "Dst on the program's own window did not end it"
 echo "PASS (screenshot: $artifacts/main-window.png)"
