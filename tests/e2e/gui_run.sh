@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on a private Xvfb with openbox and uses it as a person would: opens a
 # task file, starts the run with F5, confirms, and reads both store windows back through the
-# clipboard; closes the program in the middle of a long wait; and lets a Dst line close it. A screenshot of the main
-# window is kept in $ARTIFACTS (default: a folder in the system's temporary directory).
+# clipboard; closes the program in the middle of a long wait; and lets a Dst line close it.
+# A screenshot of the main window is kept in $ARTIFACTS (default: a folder in the system's
+# temporary directory).
 #
 #   gui_run.sh PROGRAM
 set -euo pipefail
