@@ -5,6 +5,7 @@
 
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "resident.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
@@ -29,16 +30,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // Answers every question OK and notes when the run's end message comes.
 class TimedBoxes final : public MessageBoxes {

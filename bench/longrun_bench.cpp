@@ -4,6 +4,7 @@
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "resident.h"
 #include "platform/log/recordinguser.h"
 
 #include <QFile>
@@ -17,16 +18,6 @@ using namespace velmorin;
 
 namespace {
 
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 class Discard final : public EventSink {
 public:

@@ -49,6 +49,16 @@ private:
     std::FILE* m_out;
 };
 
+// The value of an option given as "--name value" or "--name=value"; nothing when it is missing.
+std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i) {
+    const QString& argument = arguments[i];
+    if (argument.contains(u'='))
+        return argument.section(u'=', 1);
+    if (i + 1 < arguments.size())
+        return arguments[++i];
+    return std::nullopt;
+}
+
 std::optional<Options> parse(const QStringList& arguments, QString& error) {
     Options options;
     bool fileSeen = false;
@@ -59,15 +69,12 @@ std::optional<Options> parse(const QStringList& arguments, QString& error) {
         } else if (argument == u"--instant") {
             options.waits = RecordingUser::Waits::Instant;
         } else if (argument == u"--max-lines" || argument.startsWith(u"--max-lines=")) {
-            QString value;
-            if (argument.contains(u'=')) {
-                value = argument.section(u'=', 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
+            const std::optional<QString> given = optionValue(arguments, i);
+            if (!given) {
                 error = QStringLiteral("--max-lines needs a number");
                 return std::nullopt;
             }
+            const QString& value = *given;
             bool ok = false;
             const qint64 lines = value.toLongLong(&ok);
             if (!ok || lines < 0) {
@@ -77,12 +84,7 @@ std::optional<Options> parse(const QStringList& arguments, QString& error) {
             }
             options.maxLines = lines;
         } else if (argument == u"--desktop" || argument.startsWith(u"--desktop=")) {
-            QString value;
-            if (argument.contains(u'=')) {
-                value = argument.section(u'=', 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            }
+            const QString value = optionValue(arguments, i).value_or(QString());
             if (value == u"log") {
                 options.desktop = DesktopKind::Log;
             } else if (value == u"x11") {

@@ -18,9 +18,6 @@ start_x || fail "no X server"
 main_title='^Velmorin２ - '
 box_title='^Velmorin２$'
 
-window_with() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window_with "$1")" ]; }
-no_window() { [ -z "$(window_with "$1")" ]; }
 
 start_program() {
   (cd "$work" && exec "$program") >"$work/program.log" 2>&1 &

@@ -35,3 +35,8 @@ start_x() {
   wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' ||
     { echo "openbox did not start" >&2; return 1; }
 }
+
+# Windows by title, as xdotool searches them (regular expressions).
+window_with() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_with "$1")" ]; }
+no_window() { [ -z "$(window_with "$1")" ]; }
