@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -114,14 +115,12 @@ void X11Desktop::releaseAll() {
     for (unsigned button : m_heldButtons)
         XTestFakeButtonEvent(m_x->dpy, button, False, CurrentTime);
     m_heldButtons.clear();
-    for (const auto& [virtualKey, keycode] : m_heldKeys) {
+    for (const auto& [virtualKey, keycode] : m_heldKeys)
         XTestFakeKeyEvent(m_x->dpy, keycode, False, CurrentTime);
-        if (m_borrowed.contains(keycode)) {
-            XSync(m_x->dpy, False);
-            returnBorrowedKeycode(keycode);
-        }
-    }
     m_heldKeys.clear();
+    XSync(m_x->dpy, False);
+    while (!m_borrowed.empty())
+        returnBorrowedKeycode(*m_borrowed.begin());
     XFlush(m_x->dpy);
 }
 
@@ -175,6 +174,12 @@ unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
             spare = static_cast<unsigned>(code);
     }
     XFree(map);
+    for (auto it = m_borrowed.begin(); !spare && it != m_borrowed.end(); ++it) {
+        const bool held = std::any_of(m_heldKeys.begin(), m_heldKeys.end(),
+                                      [code = *it](const auto& entry) { return entry.second == code; });
+        if (!held)
+            spare = *it;
+    }
     if (!spare)
         return 0;
     KeySym symbols[2] = {keysym, keysym};
@@ -215,11 +220,8 @@ void X11Desktop::keyEvent(quint8 virtualKey, KeyAction action) {
     m_heldKeys.erase(held);
     XTestFakeKeyEvent(m_x->dpy, keycode, False, CurrentTime);
     XFlush(m_x->dpy);
-    if (m_borrowed.contains(keycode)) {
-        // The release must reach the server under the borrowed binding before it is undone.
-        XSync(m_x->dpy, False);
-        returnBorrowedKeycode(keycode);
-    }
+    // A borrowed keycode keeps its binding until the run ends: a program that reads the
+    // release late must still see the same key.
 }
 
 WindowHandle X11Desktop::foregroundWindow() {
