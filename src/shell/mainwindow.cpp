@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -205,7 +206,8 @@ void MainWindow::saveAs() {
     const QString path = m_chooser(this, FileDialogMode::Save);
     if (path.isEmpty())
         return;
-    if (taskfileio::isOrdinaryFile(path) && !m_boxes.question(this, kOverwriteQuestion))
+    // Any file about to be replaced is asked about, hidden ones too: nothing is lost unasked.
+    if (QFileInfo(path).isFile() && !m_boxes.question(this, kOverwriteQuestion))
         return;
     if (const auto error = taskfileio::write(path, m_tasks.lines())) {
         // Nothing was saved under the new name, so the window keeps naming the old file.
