@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -163,9 +164,13 @@ void CommandDialog::createTextField(int index, const TextField& field) {
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edit, &QWidget::customContextMenuRequested, edit, [edit](QPoint at) {
         QMenu* menu = edit->createStandardContextMenu();
+        // The menu's own Paste, found by the text Qt gives it (with or without its shortcut).
+        const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
         for (QAction* action : menu->actions()) {
-            if (action->objectName() == QStringLiteral("edit-paste"))
+            if (action->objectName() == QStringLiteral("edit-paste") ||
+                action->text().section(u'\t', 0, 0) == paste) {
                 action->setEnabled(false);
+            }
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(edit->mapToGlobal(at));
@@ -208,8 +213,10 @@ void CommandDialog::chooseKind(int index, int kind) {
         return;
     control.kind = kind;
     control.edit->setAttribute(Qt::WA_InputMethodEnabled, kind == StringKind);
+    // setText, unlike clear, also forgets the undo history: a value typed under one kind must
+    // not come back under another.
     if (control.field->kinds && control.field->kinds->emptiesField)
-        control.edit->clear();
+        control.edit->setText(QString());
     if (m_declaration.extra == Extra::ComparisonRule && index == 1 && m_lists[0])
         m_lists[0]->setCurrentIndex(0);
     rebuild();

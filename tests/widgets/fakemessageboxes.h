@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/messageboxes.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace velmorin::testing {
+
+// Stands in for the program's message boxes. It records every text, answers questions from a
+// queue (Cancel once the queue is empty, as Esc would), and calls `whileShown` at the moment a
+// box would be open, so a test can look at the windows while a run waits for the user.
+class FakeMessageBoxes final : public MessageBoxes {
+public:
+    void message(QWidget*, const QString& text) override {
+        messages.append(text);
+        if (whileShown)
+            whileShown(text);
+    }
+
+    bool question(QWidget*, const QString& text) override {
+        questions.append(text);
+        if (whileShown)
+            whileShown(text);
+        return !answers.isEmpty() && answers.takeFirst();
+    }
+
+    QStringList messages;
+    QStringList questions;
+    QList<bool> answers;
+    std::function<void(const QString&)> whileShown;
+};
+
+}  // namespace velmorin::testing

@@ -1,0 +1,862 @@
+#include "fakemessageboxes.h"
+
+#include "language/keepstore.h"
+#include "language/variabletable.h"
+#include "platform/eventsink.h"
+#include "platform/log/logdesktop.h"
+#include "shell/mainwindow.h"
+#include "shell/tasklistmodel.h"
+#include "shell/tasklistwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace velmorin;
+using velmorin::testing::FakeMessageBoxes;
+
+namespace {
+
+const QString kCaptionPrefix = QStringLiteral(u"Velmorin２ - ");
+const QString kUntitled = QStringLiteral(u"無題.vt2");
+const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
+const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
+const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
+const QString kStartQuestion = QStringLiteral(u"作業を開始しますか");
+const QString kFinished = QStringLiteral(u"終了しました");
+const QString kJumpMissing = QStringLiteral(u"ジャンプ先が見つかりません");
+// A line that stops the run in a message box, so a test can look at the windows meanwhile.
+const QString kJumpNowhere = QStringLiteral(u"Jmp：次はラベル [ nowhere ] から処理を続ける");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<cannot open>");
+    return file.readAll();
+}
+
+[[nodiscard]] bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList numberedLines(int count) {
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines.append(QString::number(i));
+    return lines;
+}
+
+QStringList rowsOf(const QAbstractItemModel* model) {
+    QStringList rows;
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.append(model->index(i, 0).data().toString());
+    return rows;
+}
+
+// The editor as the program builds it, on a log desktop, with a file dialog that returns the
+// paths a test prepared (cancelled once they run out) and message boxes that answer as told.
+struct Editor {
+    EventList events;
+    LogDesktop desktop{events};
+    FakeMessageBoxes boxes;
+    QStringList chosenPaths;
+    int fileDialogs = 0;
+    MainWindow window{desktop, boxes, [this](QWidget*, MainWindow::FileDialogMode) {
+                          ++fileDialogs;
+                          return chosenPaths.isEmpty() ? QString() : chosenPaths.takeFirst();
+                      }};
+
+    template <typename T>
+    T* find(const QString& name) {
+        return window.findChild<T*>(name);
+    }
+    // A control of the task list panel; the command dialogs use the same names for their own.
+    template <typename T>
+    T* taskListControl(const QString& name) {
+        return find<QWidget>(QStringLiteral("TaskList"))->findChild<T*>(name);
+    }
+    QAction* action(const QString& name) { return find<QAction>(name); }
+    QMenu* menu(const QString& name) { return find<QMenu>(name); }
+    bool shown(const QString& panel) {
+        const QWidget* widget = find<QWidget>(panel);
+        return widget && widget->isVisible();
+    }
+    QListView* listOf(const QString& panel) {
+        QWidget* widget = find<QWidget>(panel);
+        return widget ? widget->findChild<QListView*>(QStringLiteral("List1")) : nullptr;
+    }
+    QString caption() const { return window.windowTitle(); }
+    QString position() { return taskListControl<QLineEdit>(QStringLiteral("Text1"))->text(); }
+    bool saveEnabled() { return action(QStringLiteral("L2_Save"))->isEnabled(); }
+    QStringList lines() { return window.tasks().lines(); }
+    int current() { return window.taskList().currentIndex(); }
+
+    void saveAs(const QString& path) {
+        chosenPaths = {path};
+        action(QStringLiteral("L2_SaveAS"))->trigger();
+    }
+    void open(const QString& path) {
+        chosenPaths = {path};
+        action(QStringLiteral("L2_Open"))->trigger();
+    }
+
+    // Of the controls a run locks and those it must leave usable, the ones now disabled.
+    QStringList disabledControls() {
+        QStringList names;
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"}) {
+            if (!taskListControl<QPushButton>(QString::fromLatin1(name))->isEnabled())
+                names.append(QString::fromLatin1(name));
+        }
+        for (const char* name : {"L1_File", "L1_Panel", "L1_Start"}) {
+            if (!menu(QString::fromLatin1(name))->menuAction()->isEnabled())
+                names.append(QString::fromLatin1(name));
+        }
+        for (const char* name : {"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}) {
+            if (!action(QString::fromLatin1(name))->isEnabled())
+                names.append(QString::fromLatin1(name));
+        }
+        return names;
+    }
+};
+
+const QStringList kLockedDuringRun = {
+    QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3"),
+    QStringLiteral("Command4"), QStringLiteral("L1_File"),  QStringLiteral("L1_Start"),
+    QStringLiteral("L2_Tool"),
+};
+
+}  // namespace
+
+class MainWindowTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsUntitled();
+    void menuItems_data();
+    void menuItems();
+    void menuOrder();
+    void panelMenuBringsWindowToFront_data();
+    void panelMenuBringsWindowToFront();
+    void panelsCannotBeClosed_data();
+    void panelsCannotBeClosed();
+
+    void savedFileBytes_data();
+    void savedFileBytes();
+    void openedFileLines_data();
+    void openedFileLines();
+    void cancelledFileDialogChangesNothing_data();
+    void cancelledFileDialogChangesNothing();
+    void saveAsOntoExistingFile_data();
+    void saveAsOntoExistingFile();
+    void saveWritesTheOpenFileWithoutAsking();
+    void failedSaveKeepsListAndFiles_data();
+    void failedSaveKeepsListAndFiles();
+    void clearingAsksFirst_data();
+    void clearingAsksFirst();
+    void openOfMissingFileRestoresUntitled_data();
+    void openOfMissingFileRestoresUntitled();
+
+    void timerBoundsTheList_data();
+    void timerBoundsTheList();
+    void timerRunsOnItsOwn();
+    void positionDisplay_data();
+    void positionDisplay();
+
+    void runOfEmptyListOnlyBeeps();
+    void runCancelledChangesNothing();
+    void runLocksEditingUntilItEnds();
+    void lockedCommandsDoNothingDuringRun();
+
+private:
+    QString tempPath(const QString& name) const { return m_dir->filePath(name); }
+    // Files (hidden ones included) in the temporary directory: a failed save leaves no stray
+    // temporary file behind.
+    QStringList tempFiles() const {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Editor> m_editor;
+};
+
+void MainWindowTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_editor = std::make_unique<Editor>();
+    m_editor->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_editor->window));
+}
+
+void MainWindowTest::cleanup() {
+    m_editor.reset();
+    m_dir.reset();
+}
+
+void MainWindowTest::startsUntitled() {
+    Editor& e = *m_editor;
+    QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);
+    QCOMPARE(e.window.CurrentPath(), kUntitled);
+    QVERIFY(!e.saveEnabled());
+    QCOMPARE(e.position(), QStringLiteral("0 / 0"));
+    QVERIFY(e.shown(QStringLiteral("TaskList")));
+    QVERIFY(!e.shown(QStringLiteral("Variable")));
+    QVERIFY(!e.shown(QStringLiteral("Keep")));
+}
+
+void MainWindowTest::menuItems_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("enabled");
+
+    const auto row = [](const char* name, const char16_t* caption, QKeySequence shortcut,
+                        bool enabled = true) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(caption) << shortcut
+                            << enabled;
+    };
+    row("L1_File", u"ﾌｧｲﾙ(&F)", {});
+    row("L2_New", u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N));
+    row("L2_Open", u"開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    row("L2_Save", u"上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    row("L2_SaveAS", u"名前を付けて保存(&A)...", {});
+    row("L2_Exit", u"Velmorin２の終了(&X)", {});
+    row("L1_Panel", u"ﾊﾟﾈﾙ(&P)", {});
+    row("L2_TaskList", u"作業ﾘｽﾄ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L));
+    row("L2_Tool", u"ﾂｰﾙﾎﾞｯｸｽ(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
+    row("L2_Variable", u"変数内容(&V)", QKeySequence(Qt::CTRL | Qt::Key_V));
+    row("L2_Keep", u"変数保管庫(&K)", QKeySequence(Qt::CTRL | Qt::Key_K));
+    row("L1_Start", u"実行(&S)", {});
+    row("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5));
+}
+
+void MainWindowTest::menuItems() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, enabled);
+
+    Editor& e = *m_editor;
+    const QMenu* menu = e.menu(name);
+    const QAction* action = menu ? menu->menuAction() : e.action(name);
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void MainWindowTest::menuOrder() {
+    Editor& e = *m_editor;
+    const auto names = [](const QList<QAction*>& actions) {
+        QStringList list;
+        for (const QAction* action : actions)
+            list.append(action->menu() ? action->menu()->objectName() : action->objectName());
+        return list;
+    };
+    QCOMPARE(names(e.window.menuBar()->actions()),
+             (QStringList{"L1_File", "L1_Panel", "L1_Start"}));
+    QCOMPARE(
+        names(e.menu(QStringLiteral("L1_File"))->actions()),
+        (QStringList{"L2_New", "L2_Open", "L2_Save", "L2_SaveAS", "FileSeparator1", "L2_Exit"}));
+    QVERIFY(e.find<QAction>(QStringLiteral("FileSeparator1"))->isSeparator());
+    QCOMPARE(names(e.menu(QStringLiteral("L1_Panel"))->actions()),
+             (QStringList{"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}));
+    QCOMPARE(names(e.menu(QStringLiteral("L1_Start"))->actions()), QStringList{"L2_Run"});
+}
+
+void MainWindowTest::panelMenuBringsWindowToFront_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("task list") << "L2_TaskList"
+                               << "TaskList";
+    QTest::newRow("variables") << "L2_Variable"
+                               << "Variable";
+    QTest::newRow("keep rows") << "L2_Keep"
+                               << "Keep";
+}
+
+void MainWindowTest::panelMenuBringsWindowToFront() {
+    QFETCH(QString, item);
+    QFETCH(QString, panel);
+
+    Editor& e = *m_editor;
+    // Open both store windows first, so that every row has another window in front.
+    e.action(QStringLiteral("L2_Variable"))->trigger();
+    e.action(QStringLiteral("L2_Keep"))->trigger();
+    e.action(item)->trigger();
+
+    QVERIFY(e.shown(panel));
+    const QMdiSubWindow* front = e.find<QMdiArea>(QStringLiteral("MDIClient"))->activeSubWindow();
+    QVERIFY(front);
+    QCOMPARE(front->widget()->objectName(), panel);
+    // Opening a window shows the stores as they are; it does not set up the keep rows.
+    QCOMPARE(e.window.keep().rowCount(), 0);
+}
+
+void MainWindowTest::panelsCannotBeClosed_data() {
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("task list") << "TaskList";
+    QTest::newRow("variables") << "Variable";
+    QTest::newRow("keep rows") << "Keep";
+}
+
+void MainWindowTest::panelsCannotBeClosed() {
+    QFETCH(QString, panel);
+
+    // A closed child window is deleted, and the main window keeps using these three.
+    Editor& e = *m_editor;
+    e.action(QStringLiteral("L2_Variable"))->trigger();
+    e.action(QStringLiteral("L2_Keep"))->trigger();
+    auto* sub = qobject_cast<QMdiSubWindow*>(e.find<QWidget>(panel)->parentWidget());
+    QVERIFY(sub);
+    const Qt::WindowFlags buttons =
+        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    QCOMPARE(sub->windowFlags() & buttons, Qt::WindowFlags());
+
+    e.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e.window));
+    e.find<QMdiArea>(QStringLiteral("MDIClient"))->setActiveSubWindow(sub);
+    QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(e.shown(panel));
+}
+
+void MainWindowTest::savedFileBytes_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("an empty list is a file of zero bytes") << QStringList{} << QByteArray();
+    QTest::newRow("CR LF after every line, an empty one too")
+        << QStringList{"a", "", "b"} << QByteArray("a\r\n\r\nb\r\n");
+    QTest::newRow("full-width colon in code page 932")
+        << QStringList{QStringLiteral(u"Lbl：*abc")} << QByteArray("Lbl\x81\x46*abc\r\n");
+    QTest::newRow("a Japanese sentence")
+        << QStringList{QStringLiteral(u"Wai：[ 500 ] ミリ秒停止する")}
+        << QByteArray(
+               "Wai\x81\x46[ 500 ] \x83\x7e\x83\x8a\x95\x62\x92\xe2\x8e\x7e\x82\xb7\x82\xe9"
+               "\r\n");
+    // Plain Shift_JIS lacks the circled digit and maps the wave dash elsewhere.
+    QTest::newRow("characters of the Windows code page")
+        << QStringList{QStringLiteral(u"～①")} << QByteArray("\x81\x60\x87\x40\r\n");
+    QTest::newRow("a line feed alone stays inside its line")
+        << QStringList{"a\nb", "c"} << QByteArray("a\nb\r\nc\r\n");
+    QTest::newRow("comments and blanks are written as they stand")
+        << QStringList{"// x ", "  "} << QByteArray("// x \r\n  \r\n");
+}
+
+void MainWindowTest::savedFileBytes() {
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, bytes);
+
+    Editor& e = *m_editor;
+    e.window.tasks().setLines(lines);
+    // Typed without an extension: saved under exactly that name.
+    const QString path = tempPath(QStringLiteral(u"タスク"));
+    e.saveAs(path);
+
+    QCOMPARE(e.boxes.messages, QStringList{});
+    QCOMPARE(e.boxes.questions, QStringList{});
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(tempFiles(), QStringList{QStringLiteral(u"タスク")});
+    QCOMPARE(e.caption(), kCaptionPrefix + path);
+    QCOMPARE(e.window.CurrentPath(), path);
+    QVERIFY(e.saveEnabled());
+
+    // And back: New, then Open gives the same lines.
+    e.boxes.answers = {true};
+    e.action(QStringLiteral("L2_New"))->trigger();
+    e.boxes.answers.clear();
+    QCOMPARE(e.lines(), QStringList{});
+    e.open(path);
+    QCOMPARE(e.lines(), lines);
+    QCOMPARE(e.caption(), kCaptionPrefix + path);
+    QVERIFY(e.saveEnabled());
+    QCOMPARE(e.boxes.messages, QStringList{});
+}
+
+void MainWindowTest::openedFileLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("zero bytes is an empty list") << QByteArray() << QStringList{};
+    QTest::newRow("the last line needs no terminator")
+        << QByteArray("a\r\n\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("lines separated by line feeds alone are one line")
+        << QByteArray("a\nb\n") << QStringList{"a\nb\n"};
+    QTest::newRow("code page 932 text")
+        << QByteArray("Lbl\x81\x46*x\r\n") << QStringList{QStringLiteral(u"Lbl：*x")};
+}
+
+void MainWindowTest::openedFileLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    Editor& e = *m_editor;
+    const QString path = tempPath(QStringLiteral("task.vt2"));
+    QVERIFY(writeBytes(path, bytes));
+    e.open(path);
+
+    QCOMPARE(e.lines(), lines);
+    QCOMPARE(e.caption(), kCaptionPrefix + path);
+    QVERIFY(e.saveEnabled());
+    QCOMPARE(e.boxes.messages, QStringList{});
+}
+
+void MainWindowTest::cancelledFileDialogChangesNothing_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("open") << "L2_Open";
+    QTest::newRow("save as") << "L2_SaveAS";
+}
+
+void MainWindowTest::cancelledFileDialogChangesNothing() {
+    QFETCH(QString, item);
+
+    Editor& e = *m_editor;
+    e.window.tasks().setLines({"a"});
+    e.action(item)->trigger();
+
+    QCOMPARE(e.fileDialogs, 1);
+    QCOMPARE(e.boxes.questions, QStringList{});
+    QCOMPARE(e.boxes.messages, QStringList{});
+    QCOMPARE(e.lines(), QStringList{"a"});
+    QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);
+    QVERIFY(!e.saveEnabled());
+    QCOMPARE(tempFiles(), QStringList{});
+}
+
+void MainWindowTest::saveAsOntoExistingFile_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Cancel leaves the file alone") << false << QStringLiteral("old.vt2");
+    QTest::newRow("OK overwrites it") << true << QStringLiteral("old.vt2");
+    QTest::newRow("a hidden file is asked about too") << false << QStringLiteral(".old.vt2");
+}
+
+void MainWindowTest::saveAsOntoExistingFile() {
+    QFETCH(bool, answer);
+    QFETCH(QString, name);
+
+    Editor& e = *m_editor;
+    const QString path = tempPath(name);
+    QVERIFY(writeBytes(path, "old\r\n"));
+    e.window.tasks().setLines({"new"});
+    e.boxes.answers = {answer};
+    e.saveAs(path);
+
+    QCOMPARE(e.boxes.questions, QStringList{kOverwriteQuestion});
+    QCOMPARE(e.boxes.messages, QStringList{});
+    QCOMPARE(e.lines(), QStringList{"new"});
+    QCOMPARE(fileBytes(path), answer ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+    QCOMPARE(e.caption(), kCaptionPrefix + (answer ? path : kUntitled));
+    QCOMPARE(e.saveEnabled(), answer);
+}
+
+void MainWindowTest::saveWritesTheOpenFileWithoutAsking() {
+    Editor& e = *m_editor;
+    const QString path = tempPath(QStringLiteral("task.vt2"));
+    QVERIFY(writeBytes(path, "a\r\n"));
+    e.open(path);
+    e.window.tasks().append(QStringLiteral("b"));
+    e.action(QStringLiteral("L2_Save"))->trigger();
+
+    QCOMPARE(fileBytes(path), QByteArray("a\r\nb\r\n"));
+    QCOMPARE(e.fileDialogs, 1);
+    QCOMPARE(e.boxes.questions, QStringList{});
+    QCOMPARE(e.boxes.messages, QStringList{});
+}
+
+void MainWindowTest::failedSaveKeepsListAndFiles_data() {
+    QTest::addColumn<QString>("extraLine");
+    QTest::addColumn<QString>("item");
+    // Where Save As aims: "new" (no such file), "existing" (another file, overwrite confirmed)
+    // "folder", or "no folder" (a name in a folder that does not exist); empty for Save.
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("save: a letter code page 932 lacks") << QStringLiteral(u"Ost：é") << "L2_Save"
+                                                        << "";
+    QTest::newRow("save: the euro sign") << QStringLiteral(u"€") << "L2_Save"
+                                         << "";
+    QTest::newRow("save as a new name: a letter code page 932 lacks")
+        << QStringLiteral(u"é") << "L2_SaveAS"
+        << "new";
+    QTest::newRow("save as onto another file: the euro sign") << QStringLiteral(u"€") << "L2_SaveAS"
+                                                              << "existing";
+    QTest::newRow("save as onto a folder") << QStringLiteral("b") << "L2_SaveAS"
+                                           << "folder";
+    QTest::newRow("save as into a folder that does not exist") << QStringLiteral("b") << "L2_SaveAS"
+                                                               << "no folder";
+}
+
+void MainWindowTest::failedSaveKeepsListAndFiles() {
+    QFETCH(QString, extraLine);
+    QFETCH(QString, item);
+    QFETCH(QString, target);
+
+    Editor& e = *m_editor;
+    const QString opened = tempPath(QStringLiteral("opened.vt2"));
+    QVERIFY(writeBytes(opened, "a\r\n"));
+    e.open(opened);
+    e.window.tasks().append(extraLine);
+
+    QString targetPath;
+    QStringList expectedFiles{QStringLiteral("opened.vt2")};
+    if (target == QLatin1String("new")) {
+        targetPath = tempPath(QStringLiteral("new.vt2"));
+    } else if (target == QLatin1String("existing")) {
+        targetPath = tempPath(QStringLiteral("other.vt2"));
+        QVERIFY(writeBytes(targetPath, "other\r\n"));
+        expectedFiles.append(QStringLiteral("other.vt2"));
+        e.boxes.answers = {true};
+    } else if (target == QLatin1String("folder")) {
+        targetPath = tempPath(QStringLiteral("folder.vt2"));
+        QVERIFY(QDir().mkdir(targetPath));
+    } else if (target == QLatin1String("no folder")) {
+        targetPath = tempPath(QStringLiteral("missing/new.vt2"));
+    }
+    if (!targetPath.isEmpty())
+        e.chosenPaths = {targetPath};
+    e.action(item)->trigger();
+
+    QCOMPARE(e.boxes.messages.size(), 1);
+    QVERIFY(!e.boxes.messages.first().isEmpty());
+    QCOMPARE(e.lines(), (QStringList{"a", extraLine}));
+    // Nothing was saved under a new name, so the window still names the opened file.
+    QCOMPARE(e.caption(), kCaptionPrefix + opened);
+    QVERIFY(e.saveEnabled());
+    QCOMPARE(fileBytes(opened), QByteArray("a\r\n"));
+    QCOMPARE(tempFiles(), expectedFiles);
+    if (target == QLatin1String("existing"))
+        QCOMPARE(fileBytes(targetPath), QByteArray("other\r\n"));
+    if (target == QLatin1String("folder"))
+        QVERIFY(QFileInfo(targetPath).isDir());
+}
+
+void MainWindowTest::clearingAsksFirst_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("new, empty list: no question") << "L2_New" << QStringList{} << false << false;
+    QTest::newRow("new, Cancel keeps the list") << "L2_New" << QStringList{"a"} << false << true;
+    QTest::newRow("new, OK clears the list") << "L2_New" << QStringList{"a"} << true << true;
+    QTest::newRow("open, empty list: no question") << "L2_Open" << QStringList{} << false << false;
+    QTest::newRow("open, Cancel keeps the list") << "L2_Open" << QStringList{"a"} << false << true;
+    QTest::newRow("open, OK replaces the list") << "L2_Open" << QStringList{"a"} << true << true;
+}
+
+void MainWindowTest::clearingAsksFirst() {
+    QFETCH(QString, item);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+
+    Editor& e = *m_editor;
+    const QString start = tempPath(QStringLiteral("start.vt2"));
+    const QString next = tempPath(QStringLiteral("next.vt2"));
+    QVERIFY(writeBytes(start, "a\r\n"));
+    QVERIFY(writeBytes(next, "x\r\n"));
+    e.open(start);
+    e.window.tasks().setLines(lines);
+
+    e.boxes.answers = {answer};
+    e.chosenPaths = {next};
+    e.action(item)->trigger();
+
+    QCOMPARE(e.boxes.questions, asked ? QStringList{kClearQuestion} : QStringList{});
+    QCOMPARE(e.boxes.messages, QStringList{});
+    const bool isNew = item == QLatin1String("L2_New");
+    if (asked && !answer) {
+        QCOMPARE(e.lines(), lines);
+        QCOMPARE(e.caption(), kCaptionPrefix + start);
+        QVERIFY(e.saveEnabled());
+    } else if (isNew) {
+        QCOMPARE(e.lines(), QStringList{});
+        QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);
+        QVERIFY(!e.saveEnabled());
+    } else {
+        QCOMPARE(e.lines(), QStringList{"x"});
+        QCOMPARE(e.caption(), kCaptionPrefix + next);
+        QVERIFY(e.saveEnabled());
+    }
+}
+
+void MainWindowTest::openOfMissingFileRestoresUntitled_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no such file") << "missing.vt2"
+                                  << "none";
+    QTest::newRow("a folder") << "folder.vt2"
+                              << "folder";
+    QTest::newRow("a hidden file") << ".hidden.vt2"
+                                   << "file";
+}
+
+void MainWindowTest::openOfMissingFileRestoresUntitled() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+
+    Editor& e = *m_editor;
+    const QString path = tempPath(name);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("file"))
+        QVERIFY(writeBytes(path, "x\r\n"));
+    // Start from a saved file, so that every piece of state has something to lose.
+    e.window.tasks().setLines({"a"});
+    e.saveAs(tempPath(QStringLiteral("saved.vt2")));
+    QVERIFY(e.saveEnabled());
+
+    e.boxes.answers = {true};
+    e.open(path);
+
+    QCOMPARE(e.boxes.questions, QStringList{kClearQuestion});
+    QCOMPARE(e.boxes.messages, QStringList{kMissingFile});
+    QCOMPARE(e.lines(), QStringList{});
+    QCOMPARE(e.window.CurrentPath(), kUntitled);
+    QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);
+    QVERIFY(!e.saveEnabled());
+}
+
+void MainWindowTest::timerBoundsTheList_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("position");
+
+    QTest::newRow("10000 lines are left alone") << 10000 << 1 << 10000 << "0"
+                                                << "0 / 10000";
+    QTest::newRow("one over: the first line goes") << 10001 << 1 << 10000 << "1"
+                                                   << "0 / 10000";
+    QTest::newRow("one over: then it stays") << 10001 << 5 << 10000 << "1"
+                                             << "0 / 10000";
+    QTest::newRow("500 over: one line a tick") << 10500 << 2 << 10498 << "2"
+                                               << "0 / 10498";
+    QTest::newRow("500 over: down to the limit") << 10500 << 500 << 10000 << "500"
+                                                 << "0 / 10000";
+    QTest::newRow("500 over: then it stays") << 10500 << 520 << 10000 << "500"
+                                             << "0 / 10000";
+    QTest::newRow("11001: only the first line goes") << 11001 << 1 << 11000 << "1"
+                                                     << "0 / 11000";
+    QTest::newRow("11001: then line by line") << 11001 << 2 << 10999 << "2"
+                                              << "0 / 10999";
+    QTest::newRow("11002: cleared in the same tick") << 11002 << 1 << 0 << ""
+                                                     << "0 / 0";
+}
+
+void MainWindowTest::timerBoundsTheList() {
+    QFETCH(int, count);
+    QFETCH(int, ticks);
+    QFETCH(int, remaining);
+    QFETCH(QString, first);
+    QFETCH(QString, position);
+
+    Editor& e = *m_editor;
+    // The test is the clock here.
+    e.find<QTimer>(QStringLiteral("Timer1"))->stop();
+    e.window.tasks().setLines(numberedLines(count));
+    for (int i = 0; i < ticks; ++i)
+        e.window.timerTick();
+
+    const TaskListModel& tasks = e.window.tasks();
+    QCOMPARE(tasks.count(), remaining);
+    if (remaining > 0) {
+        QCOMPARE(tasks.lineAt(0), first);
+        QCOMPARE(tasks.lineAt(remaining - 1), QString::number(count - 1));
+    }
+    QCOMPARE(e.position(), position);
+}
+
+void MainWindowTest::timerRunsOnItsOwn() {
+    Editor& e = *m_editor;
+    e.window.tasks().setLines(numberedLines(10002));
+    QTRY_COMPARE(e.window.tasks().count(), 10000);
+    QCOMPARE(e.window.tasks().lineAt(0), QStringLiteral("2"));
+    QTRY_COMPARE(e.position(), QStringLiteral("0 / 10000"));
+}
+
+void MainWindowTest::positionDisplay_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("position");
+
+    QTest::newRow("third of five") << 5 << 2 << "3 / 5";
+    QTest::newRow("five, none current") << 5 << -1 << "0 / 5";
+    QTest::newRow("last of five") << 5 << 4 << "5 / 5";
+    QTest::newRow("third of twelve") << 12 << 2 << "3 / 12";
+    QTest::newRow("empty list") << 0 << -1 << "0 / 0";
+}
+
+void MainWindowTest::positionDisplay() {
+    QFETCH(int, count);
+    QFETCH(int, current);
+    QFETCH(QString, position);
+
+    Editor& e = *m_editor;
+    e.find<QTimer>(QStringLiteral("Timer1"))->stop();
+    e.window.tasks().setLines(numberedLines(count));
+    // As a click on the line would make it current.
+    if (current >= 0) {
+        QListView* list = e.listOf(QStringLiteral("TaskList"));
+        list->setCurrentIndex(list->model()->index(current, 0));
+    }
+    e.window.timerTick();
+    QCOMPARE(e.position(), position);
+}
+
+void MainWindowTest::runOfEmptyListOnlyBeeps() {
+    Editor& e = *m_editor;
+    // What an earlier run left in the stores stays.
+    e.window.keep().reset();
+    e.window.keep().write(u"3", QStringLiteral("\"kept\""));
+    int commandWindowsClosed = 0;
+    e.window.setCloseCommandWindows([&] { ++commandWindowsClosed; });
+
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(e.boxes.questions, QStringList{});
+    QCOMPARE(e.boxes.messages, QStringList{});
+    QCOMPARE(commandWindowsClosed, 0);
+    QCOMPARE(e.window.keep().valueAt(3), QStringLiteral("\"kept\""));
+    QVERIFY(!e.shown(QStringLiteral("Variable")));
+    QVERIFY(!e.shown(QStringLiteral("Keep")));
+    QCOMPARE(e.disabledControls(), QStringList{});
+}
+
+void MainWindowTest::runCancelledChangesNothing() {
+    Editor& e = *m_editor;
+    const QStringList lines{kJumpNowhere, QStringLiteral("// x")};
+    e.window.tasks().setLines(lines);
+    e.window.taskList().setCurrentIndex(1);
+    e.window.keep().reset();
+    e.window.keep().write(u"3", QStringLiteral("\"kept\""));
+    e.window.variables().add(VarKey(u"old"), QStringLiteral("1"));
+    int commandWindowsClosed = 0;
+    e.window.setCloseCommandWindows([&] { ++commandWindowsClosed; });
+
+    e.boxes.answers = {false};
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(e.boxes.questions, QStringList{kStartQuestion});
+    QCOMPARE(e.boxes.messages, QStringList{});
+    QCOMPARE(commandWindowsClosed, 0);
+    QCOMPARE(e.lines(), lines);
+    QCOMPARE(e.current(), 1);
+    QCOMPARE(e.window.keep().valueAt(3), QStringLiteral("\"kept\""));
+    QCOMPARE(e.window.variables().size(), 1);
+    QVERIFY(!e.shown(QStringLiteral("Variable")));
+    QVERIFY(!e.shown(QStringLiteral("Keep")));
+    QCOMPARE(e.disabledControls(), QStringList{});
+}
+
+void MainWindowTest::runLocksEditingUntilItEnds() {
+    Editor& e = *m_editor;
+    e.window.tasks().setLines({kJumpNowhere, QStringLiteral("// x"), QStringLiteral(u"Lbl：*end")});
+    // A variable from before the run: the run starts from empty stores.
+    e.window.variables().add(VarKey(u"old"), QStringLiteral("1"));
+    int commandWindowsClosed = 0;
+    e.window.setCloseCommandWindows([&] { ++commandWindowsClosed; });
+
+    struct Seen {
+        QStringList disabled;
+        int current = -1;
+        bool storesShown = false;
+        int commandWindowsClosed = 0;
+    };
+    QMap<QString, Seen> seen;
+    e.boxes.whileShown = [&](const QString& text) {
+        seen.insert(text, {e.disabledControls(), e.current(),
+                           e.shown(QStringLiteral("Variable")) && e.shown(QStringLiteral("Keep")),
+                           commandWindowsClosed});
+    };
+    e.boxes.answers = {true};
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(e.boxes.questions, QStringList{kStartQuestion});
+    QCOMPARE(e.boxes.messages, (QStringList{kJumpMissing, kFinished}));
+
+    // Asking comes before anything changes.
+    QCOMPARE(seen[kStartQuestion].disabled, QStringList{});
+    QCOMPARE(seen[kStartQuestion].commandWindowsClosed, 0);
+    // While the first line's message is open: locked, the stores shown, that line current.
+    QCOMPARE(seen[kJumpMissing].disabled, kLockedDuringRun);
+    QVERIFY(seen[kJumpMissing].storesShown);
+    QCOMPARE(seen[kJumpMissing].commandWindowsClosed, 1);
+    QCOMPARE(seen[kJumpMissing].current, 0);
+    // The end message still comes before the unlocking, with the last line current.
+    QCOMPARE(seen[kFinished].disabled, kLockedDuringRun);
+    QCOMPARE(seen[kFinished].current, 2);
+
+    QCOMPARE(e.disabledControls(), QStringList{});
+    QCOMPARE(commandWindowsClosed, 1);
+    QCOMPARE(e.current(), 2);
+    e.window.timerTick();
+    QCOMPARE(e.position(), QStringLiteral("3 / 3"));
+
+    QVERIFY(e.shown(QStringLiteral("Variable")));
+    QVERIFY(e.shown(QStringLiteral("Keep")));
+    QStringList keepRows;
+    for (int i = 0; i < 16; ++i)
+        keepRows.append(QStringLiteral(u"%1段目      -51").arg(i, 2, 10, QLatin1Char('0')));
+    QCOMPARE(rowsOf(e.listOf(QStringLiteral("Keep"))->model()), keepRows);
+    QCOMPARE(rowsOf(e.listOf(QStringLiteral("Variable"))->model()), QStringList{});
+}
+
+void MainWindowTest::lockedCommandsDoNothingDuringRun() {
+    Editor& e = *m_editor;
+    const QStringList lines{kJumpNowhere, QStringLiteral("// x")};
+    e.window.tasks().setLines(lines);
+    const QString path = tempPath(QStringLiteral("task.vt2"));
+    e.saveAs(path);
+    QVERIFY(e.saveEnabled());
+    // Differs from the list, so a Save during the run would show.
+    QVERIFY(writeBytes(path, "on disk\r\n"));
+    int toolboxShown = 0;
+    e.window.setShowToolbox([&] { ++toolboxShown; });
+
+    // A shortcut reaches its action while a run waits, whatever the state of its menu: each of
+    // these must leave the list, the files and the run alone.
+    e.boxes.whileShown = [&](const QString& text) {
+        if (text != kJumpMissing)
+            return;
+        for (const char* name : {"L2_Run", "L2_New", "L2_Open", "L2_Save", "L2_SaveAS", "L2_Tool"})
+            e.action(QString::fromLatin1(name))->trigger();
+    };
+    e.chosenPaths = {tempPath(QStringLiteral("other.vt2")), tempPath(QStringLiteral("more.vt2"))};
+    // Anything asked would be answered OK.
+    e.boxes.answers = {true, true, true, true, true};
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(e.boxes.questions, QStringList{kStartQuestion});
+    QCOMPARE(e.boxes.messages, (QStringList{kJumpMissing, kFinished}));
+    QCOMPARE(e.fileDialogs, 1);
+    QCOMPARE(toolboxShown, 0);
+    QCOMPARE(e.lines(), lines);
+    QCOMPARE(fileBytes(path), QByteArray("on disk\r\n"));
+    QCOMPARE(tempFiles(), QStringList{"task.vt2"});
+
+    // Unlocked again afterwards.
+    e.action(QStringLiteral("L2_Tool"))->trigger();
+    QCOMPARE(toolboxShown, 1);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
