@@ -6,9 +6,17 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
+#include <thread>
 
 namespace velmorin {
+
+namespace {
+
+// How much of a wait is slept rather than spent in the event loop: below a timer's grain.
+constexpr qint64 kSleepTailNs = 2'000'000;
+
+}  // namespace
 
 void EventLoopWait::waitMs(double ms) {
     if (!(ms >= 0) || m_interrupted)
@@ -28,11 +36,17 @@ void EventLoopWait::waitMs(double ms) {
         const qint64 elapsed = clock.nsecsElapsed();
         if (elapsed > limitNs || m_interrupted)
             break;
-        // A timer fires in whole milliseconds and may fire a little early; the loop checks
-        // the clock again and waits on for the rest.
-        const qint64 remainingMs = (limitNs - elapsed) / 1'000'000 + 1;
-        timer.start(static_cast<int>(std::min<qint64>(remainingMs, 24 * 3600 * 1000)));
-        loop.exec();
+        const qint64 remainingNs = limitNs - elapsed + 1;
+        if (remainingNs > kSleepTailNs) {
+            // The event loop until shortly before the deadline: the windows stay live and the
+            // processor sleeps. Timers fire in whole milliseconds, often a little late.
+            const qint64 timerMs = (remainingNs - kSleepTailNs) / 1'000'000 + 1;
+            timer.start(static_cast<int>(std::min<qint64>(timerMs, 24 * 3600 * 1000)));
+            loop.exec();
+        } else {
+            // The last moment is slept exactly; no event waits that long unnoticed.
+            std::this_thread::sleep_for(std::chrono::nanoseconds(remainingNs));
+        }
     }
     m_loop = nullptr;
 }

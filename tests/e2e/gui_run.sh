@@ -103,13 +103,15 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program ended before it was clos
 xdotool windowactivate --sync "$(window_with "$main_title")" >/dev/null 2>&1 || true
 xdotool key alt+F4
 wait_for 5 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "closing did not end the program during a wait"
-# Dst with the program's own window in front closes it, which ends the program. The short wait
-# lets the window manager make the main window active again after the start question.
-printf '%s\r\n' 'Wai：[ 500 ] ミリ秒停止する' 'Dst：アクティブなウインドウを破棄する' \
+# Dst with the program's own window in front closes it, which ends the program. The wait gives
+# the window manager time to make the main window active again after the start question.
+printf '%s\r\n' 'Wai：[ 1500 ] ミリ秒停止する' 'Dst：アクティブなウインドウを破棄する' \
   'Wai：[ 60000 ] ミリ秒停止する' |
   iconv -f UTF-8 -t CP932 >"$work/dst.vt2"
 start_program
 open_task_file "$work/dst.vt2"
 start_run
+sleep 0.3
+xdotool windowactivate "$(window_with "$main_title")" >/dev/null 2>&1 || true
 wait_for 10 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "Dst on the program's own window did not end it"
 echo "PASS (screenshot: $artifacts/main-window.png)"
