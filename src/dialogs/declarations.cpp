@@ -48,10 +48,6 @@ QChar sign(const QString& choice) {
     return choice.isEmpty() ? QChar() : choice.front();
 }
 
-QString quoted(const QString& text) {
-    return u'"' + text + u'"';
-}
-
 std::vector<DialogDeclaration> build() {
     std::vector<DialogDeclaration> d;
     // Variables
@@ -263,7 +259,7 @@ std::vector<DialogDeclaration> build() {
                      if (f.kind[1] == NumberKind && !right.isEmpty())
                          right = numberText(readNumber(right));
                      else if (f.kind[1] == StringKind)
-                         right = quoted(right);
+                         right = quotedString(right);
                      return write::If(f.text[0], sign(f.choice[0]), right, f.text[2]);
                  },
                  Extra::ComparisonRule});

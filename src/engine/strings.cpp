@@ -11,17 +11,6 @@ namespace {
 
 enum Field { Row = 0 };
 
-QString quoted(QStringView text) {
-    QString value;
-    value.reserve(text.size() + 2);
-    value.append(u'"').append(text).append(u'"');
-    return value;
-}
-
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 }  // namespace
 
 void decodeCat(QStringView line, DecodedLine& out) {
@@ -56,7 +45,7 @@ void Run_Cat(int& CurrentLine, RunContext& ctx) {
     const QString value = ctx.keep.value(row);
     if (!isStringValue(value))
         return;
-    ctx.keep.write(row, quoted(stringContent(value).toString().append(stringContent(piece))));
+    ctx.keep.write(row, quotedString(stringContent(value).toString().append(stringContent(piece))));
 }
 
 void Run_Lr(int& CurrentLine, RunContext& ctx) {
@@ -80,7 +69,7 @@ void Run_Lr(int& CurrentLine, RunContext& ctx) {
         else if (side == u"右")
             s = s.first(keep);
     }
-    ctx.keep.write(row, quoted(s));
+    ctx.keep.write(row, quotedString(s));
 }
 
 void Run_Len(int& CurrentLine, RunContext& ctx) {
@@ -103,7 +92,7 @@ void Run_SV(int& CurrentLine, RunContext& ctx) {
     const Operand& name = line.field[0];
     const QString v = ctx.Var_Get(name);
     if (!isStringValue(v)) {
-        ctx.Var_Set(name, quoted(v));
+        ctx.Var_Set(name, quotedString(v));
         return;
     }
     // A string turns into a number only when it is digits with an optional leading "-".

@@ -1,5 +1,7 @@
 #include "language/linewriters.h"
 
+#include "language/number.h"
+
 namespace velmorin::write {
 
 namespace {
@@ -13,10 +15,6 @@ QString join(std::initializer_list<QStringView> pieces) {
     for (QStringView piece : pieces)
         line.append(piece);
     return line;
-}
-
-QString quoted(QStringView text) {
-    return join({u"\"", text, u"\""});
 }
 
 }  // namespace
@@ -42,7 +40,7 @@ QString MovNumber(QStringView target, QStringView digits) {
 }
 
 QString MovString(QStringView target, QStringView text) {
-    const QString literal = quoted(text);
+    const QString literal = quotedString(text);
     return join({u"Mov：変数 [ ", target, u" ] の値を、文字列 [ ", literal, u" ] に変更する"});
 }
 
@@ -113,7 +111,7 @@ QString CatVariable(QStringView row, QStringView name) {
 }
 
 QString CatString(QStringView row, QStringView text) {
-    const QString literal = quoted(text);
+    const QString literal = quotedString(text);
     return join({u"Cat：変数保管庫の [ ", row, u" ] 段目に文字列 [ ", literal, u" ] を追加"});
 }
 

@@ -14,10 +14,6 @@ bool isIgnorable(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 int hexDigit(QChar c) {
     if (isDigit(c))
         return c.unicode() - u'0';

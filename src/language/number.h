@@ -27,6 +27,10 @@ QString numberText(double value);
 std::optional<qint16> roundToInt16(double value);
 std::optional<qint32> roundToInt32(double value);
 
+inline bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
 // A value that holds a double quote anywhere is a string value.
 inline bool isStringValue(QStringView value) {
     return value.contains(u'"');
@@ -37,7 +41,15 @@ inline bool startsWithQuote(QStringView value) {
 }
 
 inline bool startsWithDigit(QStringView text) {
-    return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
+    return !text.isEmpty() && isDigit(text.front());
+}
+
+// A string value: the text between two double quotes.
+inline QString quotedString(QStringView text) {
+    QString value;
+    value.reserve(text.size() + 2);
+    value.append(u'"').append(text).append(u'"');
+    return value;
 }
 
 // The string inside a value: without its first and last characters (the double quotes).
