@@ -30,7 +30,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-
 // Answers every question OK and notes when the run's end message comes.
 class TimedBoxes final : public MessageBoxes {
 public:
@@ -92,9 +91,10 @@ int main(int argc, char** argv) {
 
     window.run();
     QApplication::processEvents();
-    std::printf("resident memory: %ld KiB at the start, %ld KiB with 10000 lines and %d "
-                "variables shown\n",
-                baseKiB, residentKiB(), window.variables().size());
+    std::printf(
+        "resident memory: %ld KiB at the start, %ld KiB with 10000 lines and %d "
+        "variables shown\n",
+        baseKiB, residentKiB(), window.variables().size());
 
     // A compute loop: 3 lines an iteration, a million iterations.
     window.tasks().setLines({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0"),
@@ -102,11 +102,11 @@ int main(int argc, char** argv) {
                              write::If(u"cnt", u'＜', u"1000000", u"loop"), write::Jmp(u"out"),
                              write::Lbl(u"out")});
     window.run();
-    const double seconds =
-        std::chrono::duration<double>(boxes.finished - boxes.started).count();
+    const double seconds = std::chrono::duration<double>(boxes.finished - boxes.started).count();
     const double linesRun = 3.0 * 1000000 + 4;
-    std::printf("compute loop from the window, both store windows visible: %.0f lines/s "
-                "(%.0f lines in %.3f s)\n",
-                linesRun / seconds, linesRun, seconds);
+    std::printf(
+        "compute loop from the window, both store windows visible: %.0f lines/s "
+        "(%.0f lines in %.3f s)\n",
+        linesRun / seconds, linesRun, seconds);
     return 0;
 }

@@ -4,8 +4,8 @@
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
-#include "resident.h"
 #include "platform/log/recordinguser.h"
+#include "resident.h"
 
 #include <QFile>
 
@@ -18,7 +18,6 @@ using namespace velmorin;
 
 namespace {
 
-
 class Discard final : public EventSink {
 public:
     void record(const QString&) override {}
@@ -28,13 +27,19 @@ public:
 
 int main() {
     // Each pass declares a variable again, computes, grows a string and cuts it back.
-    const QStringList lines{
-        write::Var(u"s"), write::MovString(u"s", u"abc"), write::Psh(u"s", u"0"),
-        write::Lbl(u"loop"), write::Var(u"a"), write::Var(u"b"),
-        write::Cal(u"a", u'×', u"b", u"c"), write::Var(u"c"),
-        write::Cal(u"a", u'＋', u"b", u"c"), write::CatString(u"0", u"defgh"),
-        write::Lr(u"0", u"右", u"5"), write::Cal(u"c", u'％', u"7", u"a"),
-        write::Jmp(u"loop")};
+    const QStringList lines{write::Var(u"s"),
+                            write::MovString(u"s", u"abc"),
+                            write::Psh(u"s", u"0"),
+                            write::Lbl(u"loop"),
+                            write::Var(u"a"),
+                            write::Var(u"b"),
+                            write::Cal(u"a", u'×', u"b", u"c"),
+                            write::Var(u"c"),
+                            write::Cal(u"a", u'＋', u"b", u"c"),
+                            write::CatString(u"0", u"defgh"),
+                            write::Lr(u"0", u"右", u"5"),
+                            write::Cal(u"c", u'％', u"7", u"a"),
+                            write::Jmp(u"loop")};
     Discard discard;
     LogDesktop desktop(discard);
     RecordingUser user(discard, RecordingUser::Waits::Instant);
@@ -61,10 +66,11 @@ int main() {
         // the run itself still holds.
         malloc_trim(0);
         const long trimmed = residentKiB();
-        std::printf("run %d: 10 million lines of Var/Cal/Cat/Lr* in %.2f s (%.0f lines/s); "
-                    "resident memory %ld KiB before, %ld KiB after, %ld KiB after returning free "
-                    "memory (%+ld KiB)\n",
-                    round, seconds, 1e7 / seconds, before, after, trimmed, trimmed - before);
+        std::printf(
+            "run %d: 10 million lines of Var/Cal/Cat/Lr* in %.2f s (%.0f lines/s); "
+            "resident memory %ld KiB before, %ld KiB after, %ld KiB after returning free "
+            "memory (%+ld KiB)\n",
+            round, seconds, 1e7 / seconds, before, after, trimmed, trimmed - before);
     }
     return 0;
 }

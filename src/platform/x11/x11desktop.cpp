@@ -175,8 +175,9 @@ unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
     }
     XFree(map);
     for (auto it = m_borrowed.begin(); !spare && it != m_borrowed.end(); ++it) {
-        const bool held = std::any_of(m_heldKeys.begin(), m_heldKeys.end(),
-                                      [code = *it](const auto& entry) { return entry.second == code; });
+        const bool held =
+            std::any_of(m_heldKeys.begin(), m_heldKeys.end(),
+                        [code = *it](const auto& entry) { return entry.second == code; });
         if (!held)
             spare = *it;
     }
