@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: unit, golden, widget and end-to-end
-# (on private X servers the tests start themselves); then the unit and golden tests once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# (on private X servers the tests start themselves); then the unit, golden and widget tests once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --timeout 600
 
-echo "== unit and golden tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo \
-  TARGETS="velmorin_unit_tests velmorin_golden_tests velmorin2-run" \
-  bash scripts/build.sh -DVELMORIN_SANITIZE=ON
-ctest --test-dir build-asan -R '^(unit|golden)$' --output-on-failure --timeout 600
+echo "== unit, golden and widget tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DVELMORIN_SANITIZE=ON
+ctest --test-dir build-asan -R '^(unit|golden|widget_.*)$' --output-on-failure --timeout 600
