@@ -91,10 +91,11 @@ $(iconv -f CP932 -t UTF-8 "$work/composed.vt2")"
 
 xdotool key F5
 wait_for 10 has_window "$box_title" || fail "no start question"
-xdotool key shift+Tab space
-wait_for 10 has_window "$box_title" || fail "no end message"
+question=$(window_with "$box_title")
+keys_to "$box_title" shift+Tab space
+wait_for 10 another_window "$box_title" "$question" || fail "no end message"
 sleep 0.2
-xdotool key Return
+keys_to "$box_title" Return
 wait_for 5 no_window "$box_title" || fail "the end message did not close"
 printf '' | xclip -selection clipboard
 xdotool key ctrl+k

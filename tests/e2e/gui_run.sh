@@ -42,8 +42,9 @@ open_task_file() {
 start_run() {
   xdotool key F5
   wait_for 10 has_window "$box_title" || fail "no start question"
+  question=$(window_with "$box_title")
   # Cancel is the default button; OK is the one before it.
-  xdotool key shift+Tab space
+  keys_to "$box_title" shift+Tab space
 }
 
 # A task list that works both stores: a counted loop, a string built in a keep row.
@@ -63,11 +64,11 @@ printf '%s\r\n' \
 start_program
 open_task_file "$work/stores.vt2"
 start_run
-wait_for 10 has_window "$box_title" || fail "no end message"
+wait_for 10 another_window "$box_title" "$question" || fail "no end message"
 sleep 0.3
 mkdir -p "$artifacts"
 import -window root "$artifacts/main-window.png" || true
-xdotool key Return
+keys_to "$box_title" Return
 wait_for 5 no_window "$box_title" || fail "the end message did not close"
 
 read_store() {  # read_store SHORTCUT: shows the window, copies all its rows
@@ -95,7 +96,7 @@ printf '%s\r\n' 'Wai：[ 60000 ] ミリ秒停止する' | iconv -f UTF-8 -t CP93
 xdotool windowactivate --sync "$(window_with "$main_title")" >/dev/null 2>&1 || true
 xdotool key ctrl+n
 wait_for 10 has_window "$box_title" || fail "New did not ask"
-xdotool key shift+Tab space
+keys_to "$box_title" shift+Tab space
 open_task_file "$work/wait.vt2"
 start_run
 sleep 0.5

@@ -40,3 +40,18 @@ start_x() {
 window_with() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_with "$1")" ]; }
 no_window() { [ -z "$(window_with "$1")" ]; }
+
+# Gives the keyboard to the newest window with this title, then presses the keys.
+keys_to() {  # keys_to TITLE KEY...
+  local title=$1; shift
+  xdotool windowactivate --sync "$(window_with "$title")" >/dev/null 2>&1 || true
+  xdotool key "$@"
+}
+
+# Waits for a window with this title other than the one given (a message box that follows
+# another with the same caption).
+another_window() {  # another_window TITLE OLD_ID
+  local id
+  id=$(window_with "$1")
+  [ -n "$id" ] && [ "$id" != "$2" ]
+}
