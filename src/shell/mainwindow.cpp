@@ -116,9 +116,9 @@ void MainWindow::createMenus() {
     m_fileMenu->addSeparator()->setObjectName(QStringLiteral("FileSeparator1"));
     m_fileMenu->addAction(m_exit);
 
-    m_panelMenu = menuBar()->addMenu(QStringLiteral(u"ﾊﾟﾈﾙ(&P)"));
-    m_panelMenu->setObjectName(QStringLiteral("L1_Panel"));
-    m_panelMenu->addActions({m_showTaskList, m_showTool, m_showVariables, m_showKeep});
+    QMenu* panelMenu = menuBar()->addMenu(QStringLiteral(u"ﾊﾟﾈﾙ(&P)"));
+    panelMenu->setObjectName(QStringLiteral("L1_Panel"));
+    panelMenu->addActions({m_showTaskList, m_showTool, m_showVariables, m_showKeep});
 
     m_startMenu = menuBar()->addMenu(QStringLiteral(u"実行(&S)"));
     m_startMenu->setObjectName(QStringLiteral("L1_Start"));

@@ -110,7 +110,6 @@ private:
     QTimer* m_storeTimer = nullptr;
 
     QMenu* m_fileMenu = nullptr;
-    QMenu* m_panelMenu = nullptr;
     QMenu* m_startMenu = nullptr;
     QAction* m_new = nullptr;
     QAction* m_open = nullptr;

@@ -40,7 +40,6 @@ void LogDesktop::closeWindow(WindowHandle window) {
 }
 
 void LogDesktop::setClipboardText(const QString& text) {
-    m_clipboard = text;
     m_sink.record(QStringLiteral("clipboard ") + escapeLineBreaks(text));
     if (m_performer)
         m_performer->setClipboardText(text);

@@ -6,8 +6,8 @@
 namespace velmorin {
 
 // Records every action on the desktop as one readable line. Alone it is a quiet desktop that
-// does nothing else: a foreground window always exists, the drive count never changes, the
-// clipboard holds what was put on it, and the clock and file access are real. Given a real
+// does nothing else: a foreground window always exists, the drive count never changes, and the
+// clock and file access are real. Given a real
 // desktop, it records and then hands every call on to it.
 class LogDesktop final : public LocalDesktop {
 public:
@@ -25,7 +25,6 @@ public:
     int driveCount() override;
     void releaseAll() override;
 
-    const QString& clipboard() const { return m_clipboard; }
     // Lets a test plug in or pull out a drive.
     void setDriveCount(int count) { m_driveCount = count; }
 
@@ -34,7 +33,6 @@ private:
     EventSink& m_sink;
     Desktop* m_performer;
     QPoint m_cursor;
-    QString m_clipboard;
     int m_driveCount = 1;
 };
 
