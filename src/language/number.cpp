@@ -79,7 +79,8 @@ double readNumber(QStringView text) {
     if (cursor.peek() == u'&') {
         Cursor afterAmp = cursor;
         afterAmp.next();
-        if (afterAmp.peek() == u'H' || afterAmp.peek() == u'h') {
+        // Only a capital H: "&h" is no number prefix of the task language and reads as 0.
+        if (afterAmp.peek() == u'H') {
             afterAmp.next();
             return readHex(afterAmp);
         }
