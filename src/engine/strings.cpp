@@ -11,6 +11,23 @@ namespace {
 
 enum Field { Row = 0 };
 
+// Lengths and counts are in characters, not UTF-16 units: Len counts a surrogate pair once and
+// Lr* never cuts one in half.
+qsizetype characterCount(QStringView s) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < s.size(); i += startsSurrogatePair(s, i) ? 2 : 1)
+        ++count;
+    return count;
+}
+
+// The UTF-16 position just after the first `characters` characters of s.
+qsizetype positionAfter(QStringView s, qsizetype characters) {
+    qsizetype i = 0;
+    for (; characters > 0 && i < s.size(); --characters)
+        i += startsSurrogatePair(s, i) ? 2 : 1;
+    return i;
+}
+
 }  // namespace
 
 void decodeCat(QStringView line, DecodedLine& out) {
@@ -57,7 +74,8 @@ void Run_Lr(int& CurrentLine, RunContext& ctx) {
     if (!isStringValue(value))
         return;
     QStringView s = stringContent(value);
-    const double length = static_cast<double>(s.size());
+    const qsizetype characters = characterCount(s);
+    const double length = static_cast<double>(characters);
     const double count = line.field[2].number;
     // The command never empties a string by a count that reaches its length.
     if (count < length) {
@@ -65,9 +83,9 @@ void Run_Lr(int& CurrentLine, RunContext& ctx) {
         const qsizetype keep = static_cast<qsizetype>(std::max(kept, 0.0));
         const QString& side = line.field[1].text;
         if (side == u"左")
-            s = s.last(keep);
+            s = s.sliced(positionAfter(s, characters - keep));
         else if (side == u"右")
-            s = s.first(keep);
+            s = s.first(positionAfter(s, keep));
     }
     ctx.keep.write(row, quotedString(s));
 }
@@ -80,8 +98,10 @@ void Run_Len(int& CurrentLine, RunContext& ctx) {
     QString length = QStringLiteral("0");
     // The value starts at character 11, after the 10-character label; its two double quotes
     // do not count. A lone double quote counts 0 rather than -1.
-    if (row.size() > kLabelWidth && row[kLabelWidth] == u'"')
-        length = numberText(std::max<qsizetype>(row.size() - kLabelWidth - 2, 0));
+    if (row.size() > kLabelWidth && row[kLabelWidth] == u'"') {
+        const qsizetype characters = characterCount(QStringView(row).sliced(kLabelWidth));
+        length = numberText(std::max<qsizetype>(characters - 2, 0));
+    }
     ctx.Var_Set(line.field[1], length);
 }
 

@@ -52,9 +52,20 @@ inline QString quotedString(QStringView text) {
     return value;
 }
 
+// Whether a surrogate pair starts at position i: one character outside the Basic Multilingual
+// Plane, which a string command must count once and never cut in half.
+inline bool startsSurrogatePair(QStringView text, qsizetype i) {
+    return i >= 0 && i + 1 < text.size() && text[i].isHighSurrogate() &&
+           text[i + 1].isLowSurrogate();
+}
+
 // The string inside a value: without its first and last characters (the double quotes).
 inline QStringView stringContent(QStringView value) {
-    return value.size() >= 2 ? value.sliced(1, value.size() - 2) : QStringView();
+    const qsizetype first = startsSurrogatePair(value, 0) ? 2 : 1;
+    const qsizetype last = startsSurrogatePair(value, value.size() - 2) ? 2 : 1;
+    if (value.size() < first + last)
+        return {};
+    return value.sliced(first, value.size() - first - last);
 }
 
 }  // namespace velmorin
