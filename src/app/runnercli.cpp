@@ -188,12 +188,13 @@ int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, 
     if (outcome == RunOutcome::Stopped)
         sink.record(QStringLiteral("stopped"));
 
+    // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
     sink.record(QStringLiteral("variables:"));
     for (const QString& row : vars.displayRows())
-        sink.record(row);
+        sink.record(escapeLineBreaks(row));
     sink.record(QStringLiteral("keep:"));
     for (const QString& row : keep.rows())
-        sink.record(row);
+        sink.record(escapeLineBreaks(row));
     std::fflush(out);
     return 0;
 }
