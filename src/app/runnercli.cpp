@@ -11,17 +11,31 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmorin {
 
 namespace {
 
+constexpr int kWriteError = 1;
 constexpr int kUsageError = 2;
+
+// Reading stops here, so no input (an endless pipe, /dev/zero) can make the runner hold more.
+// 10000 lines average 419 bytes each, more than twice the longest line a dialog writes with
+// fixed-length fields (Ost with 128 characters, about 180 bytes); only string literals typed at
+// length make longer lines.
+constexpr qsizetype kMaxBytes = qsizetype{4} << 20;
+constexpr qsizetype kReadPiece = qsizetype{64} << 10;
 
 const char* const kUsage =
     "usage: velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11] FILE\n"
-    "       (FILE - reads standard input)";
+    "       (FILE - reads standard input; a task file holds at most 10000 lines and 4 MiB)";
 
 enum class DesktopKind { Log, X11 };
 
@@ -30,40 +44,56 @@ struct Options {
     RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
     DesktopKind desktop = DesktopKind::Log;
     std::optional<qint64> maxLines;
-    QString file;
+    // The name as the system gave it: a name that is not valid UTF-8 must still open.
+    QByteArray file;
 };
 
-// Writes each event as one UTF-8 line as it happens, so a long run shows its progress.
+// Writes each event as one UTF-8 line as it happens, so a long run shows its progress. The
+// first write that fails ends the record: nothing more is written, and whoever listens is told.
 class StreamSink final : public EventSink {
 public:
     explicit StreamSink(std::FILE* out) : m_out(out) {}
+
     void record(const QString& event) override {
+        if (m_error != 0)
+            return;
         const QByteArray bytes = event.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_out);
-        std::fputc('\n', m_out);
-        // Another program may be watching the record while the run goes on.
-        std::fflush(m_out);
+        const auto size = static_cast<std::size_t>(bytes.size());
+        errno = 0;
+        // Another program may be watching the record while the run goes on, hence the flush.
+        if (std::fwrite(bytes.constData(), 1, size, m_out) != size ||
+            std::fputc('\n', m_out) == EOF || std::fflush(m_out) == EOF) {
+            m_error = errno != 0 ? errno : EIO;
+            if (m_onFailure)
+                m_onFailure();
+        }
     }
+
+    void setOnFailure(std::function<void()> onFailure) { m_onFailure = std::move(onFailure); }
+    // The errno of the write that failed, 0 while every write has succeeded.
+    int error() const { return m_error; }
 
 private:
     std::FILE* m_out;
+    int m_error = 0;
+    std::function<void()> m_onFailure;
 };
 
 // The value of an option given as "--name value" or "--name=value"; nothing when it is missing.
-std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i) {
-    const QString& argument = arguments[i];
+std::optional<QString> optionValue(const QByteArrayList& arguments, qsizetype& i) {
+    const QString argument = QFile::decodeName(arguments[i]);
     if (argument.contains(u'='))
         return argument.section(u'=', 1);
     if (i + 1 < arguments.size())
-        return arguments[++i];
+        return QFile::decodeName(arguments[++i]);
     return std::nullopt;
 }
 
-std::optional<Options> parse(const QStringList& arguments, QString& error) {
+std::optional<Options> parse(const QByteArrayList& arguments, QString& error) {
     Options options;
     bool fileSeen = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
+        const QString argument = QFile::decodeName(arguments[i]);
         if (argument == u"--utf8") {
             options.encoding = taskfile::Encoding::Utf8;
         } else if (argument == u"--instant") {
@@ -100,7 +130,7 @@ std::optional<Options> parse(const QStringList& arguments, QString& error) {
             error = QStringLiteral("only one task file can be run, got '%1' too").arg(argument);
             return std::nullopt;
         } else {
-            options.file = argument;
+            options.file = arguments[i];
             fileSeen = true;
         }
     }
@@ -111,25 +141,59 @@ std::optional<Options> parse(const QStringList& arguments, QString& error) {
     return options;
 }
 
-std::optional<QByteArray> readInput(const QString& name, std::FILE* in, QString& error) {
-    QFile file;
-    bool opened = false;
-    if (name == u"-") {
-        opened = file.open(in, QIODevice::ReadOnly);
-    } else {
-        file.setFileName(name);
-        opened = file.open(QIODevice::ReadOnly);
-    }
-    if (!opened) {
-        error = QStringLiteral("cannot read '%1': %2").arg(name, file.errorString());
+QString cannotRead(const QString& name, int error) {
+    return QStringLiteral("cannot read '%1': %2")
+        .arg(name, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Reads the task file a piece at a time, taking what has arrived rather than waiting for a full
+// piece, and refuses it as soon as it holds more lines than a task list or more bytes than such
+// a task file needs, without reading on.
+std::optional<QStringList> readTaskFile(const Options& options, std::FILE* in, QString& error) {
+    const QString name = QFile::decodeName(options.file);
+    const bool standardInput = options.file == "-";
+    const int fd =
+        standardInput ? fileno(in) : ::open(options.file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = cannotRead(name, errno);
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read '%1': %2").arg(name, file.errorString());
-        return std::nullopt;
+    taskfile::LineReader reader(options.encoding);
+    QByteArray piece(kReadPiece, Qt::Uninitialized);
+    qsizetype total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.data(), static_cast<std::size_t>(piece.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = cannotRead(name, errno);
+            break;
+        }
+        if (got == 0)
+            break;
+        total += got;
+        if (total > kMaxBytes) {
+            error = QStringLiteral(
+                        "'%1' is larger than %2 bytes (4 MiB), more than a task file "
+                        "of %3 lines needs")
+                        .arg(name)
+                        .arg(kMaxBytes)
+                        .arg(taskfile::kMaxLines);
+            break;
+        }
+        reader.add(QByteArrayView(piece.constData(), got));
+        if (reader.lineCount() > taskfile::kMaxLines) {
+            error = QStringLiteral("'%1' has more than %2 lines, the most a task list holds")
+                        .arg(name)
+                        .arg(taskfile::kMaxLines);
+            break;
+        }
     }
-    return bytes;
+    if (!standardInput)
+        ::close(fd);
+    if (!error.isEmpty())
+        return std::nullopt;
+    return reader.finish();
 }
 
 void fail(std::FILE* err, const QString& message) {
@@ -138,26 +202,34 @@ void fail(std::FILE* err, const QString& message) {
 
 }  // namespace
 
-int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
+int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
     QString error;
     const std::optional<Options> options = parse(arguments, error);
     if (!options) {
         fail(err, error);
         return kUsageError;
     }
-    const std::optional<QByteArray> bytes = readInput(options->file, in, error);
-    if (!bytes) {
+    std::optional<QStringList> lines = readTaskFile(*options, in, error);
+    if (!lines) {
         std::fprintf(err, "velmorin2-run: %s\n", error.toLocal8Bit().constData());
         return kUsageError;
     }
 
-    LineListSource tasks(taskfile::decode(*bytes, options->encoding));
+    LineListSource tasks(std::move(*lines));
     VariableTable vars;
     KeepStore keep;
     StreamSink sink(out);
     RunOptions runOptions;
     runOptions.maxLines = options->maxLines;
     RunOutcome outcome;
+    // A record nobody can read any more ends the run: what follows would go unseen.
+    const auto run = [&](Desktop& desktop, UserInteraction& user) {
+        TaskRunner runner(tasks, vars, keep, desktop, user);
+        sink.setOnFailure([&runner] { runner.requestEnd(); });
+        const RunOutcome result = runner.run(runOptions);
+        sink.setOnFailure({});
+        return result;
+    };
 
     if (options->desktop == DesktopKind::X11) {
         // The X connection is tried first: the toolkit ends the process when it finds no display.
@@ -177,13 +249,11 @@ int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, 
         RecordingUser user(sink, options->waits == RecordingUser::Waits::Instant
                                      ? RecordingUser::Waits::Instant
                                      : RecordingUser::Waits::EventLoop);
-        TaskRunner runner(tasks, vars, keep, desktop, user);
-        outcome = runner.run(runOptions);
+        outcome = run(desktop, user);
     } else {
         LogDesktop desktop(sink);
         RecordingUser user(sink, options->waits);
-        TaskRunner runner(tasks, vars, keep, desktop, user);
-        outcome = runner.run(runOptions);
+        outcome = run(desktop, user);
     }
     if (outcome == RunOutcome::Stopped)
         sink.record(QStringLiteral("stopped"));
@@ -195,7 +265,11 @@ int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, 
     sink.record(QStringLiteral("keep:"));
     for (const QString& row : keep.rows())
         sink.record(escapeLineBreaks(row));
-    std::fflush(out);
+    if (sink.error() != 0) {
+        std::fprintf(err, "velmorin2-run: cannot write the record to standard output: %s\n",
+                     std::strerror(sink.error()));
+        return kWriteError;
+    }
     return 0;
 }
 

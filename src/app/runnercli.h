@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QByteArrayList>
 
 #include <cstdio>
 
@@ -13,8 +13,10 @@ namespace velmorin {
 //
 // FILE "-" is standard input. The log desktop (the default) only records; the X11 desktop
 // records and then really moves the pointer, types, closes windows and sets the clipboard.
+// The arguments are the bytes the system gave, so any file name the system accepts opens.
 //
-// Returns 0 after a run, 2 after a usage error or an unreadable file.
-int runCommandLine(const QStringList& arguments, std::FILE* in, std::FILE* out, std::FILE* err);
+// Returns 0 after a run; 1 when the record could not be written (the run ends at the first
+// failed write); 2 after a usage error or a task file that cannot be read or is too long.
+int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace velmorin

@@ -24,9 +24,35 @@ TEST(TaskFileReading, SplitsAtCarriageReturns) {
         {"\r\n", {""}, "one empty line"},
         {"a\nb\n", {"a\nb\n"}, "line feeds alone are ordinary characters"},
         {"a\r\r\n", {"a", ""}, "CR then CR LF"},
+        {"a\r\n\nb", {"a", "\nb"}, "only one line feed belongs to the line end"},
     };
-    for (const SplitCase& c : cases)
-        EXPECT_EQ(taskfile::splitLines(QString::fromLatin1(c.text)), c.lines) << c.why;
+    for (const SplitCase& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(taskfile::splitLines(text), c.lines) << c.why;
+
+        // Read a character at a time, so every line end is split between pieces: the same
+        // lines, and the count while reading is never more than the lines in the end.
+        taskfile::LineSplitter splitter;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            splitter.add(QStringView(text).sliced(i, 1));
+            EXPECT_LE(splitter.lineCount(), c.lines.size()) << c.why;
+        }
+        EXPECT_EQ(splitter.lineCount(), c.lines.size()) << c.why;
+        EXPECT_EQ(splitter.finish(), c.lines) << c.why << " (in pieces)";
+    }
+}
+
+TEST(TaskFileReading, BytesInPiecesDecodeAsAWhole) {
+    // Multi-byte characters and CR LF cut between pieces, in both encodings.
+    const QStringList lines{QStringLiteral(u"Lbl：*あ①"), QString(), QStringLiteral(u"x～")};
+    for (const taskfile::Encoding encoding :
+         {taskfile::Encoding::CodePage932, taskfile::Encoding::Utf8}) {
+        const QByteArray bytes = taskfile::encode(lines, encoding).bytes;
+        taskfile::LineReader reader(encoding);
+        for (const char byte : bytes)
+            reader.add(QByteArrayView(&byte, 1));
+        EXPECT_EQ(reader.finish(), lines);
+    }
 }
 
 TEST(TaskFileFormat, WritesCodePage932WithCrLf) {

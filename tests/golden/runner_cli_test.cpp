@@ -1,0 +1,153 @@
+// The runner as a process, where golden files cannot reach: input that must be refused, a record
+// that cannot be written, and file names that are no valid text.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// An endless loop that prints one event per pass (with --instant, each wait is printed).
+const char* const kEndlessLoop =
+    "Lbl：*top\r\n"
+    "Wai：[ 1 ] ミリ秒停止する\r\n"
+    "Jmp：次はラベル [ top ] から処理を続ける\r\n";
+
+class RunnerProcess : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString writeTask(const QByteArray& bytes) {
+        const QString path = m_dir.filePath(QStringLiteral("task.vt2"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Starts the runner; the caller may still set up its channels before it waits.
+    void start(QProcess& runner, const QStringList& arguments,
+               const QString& program = QStringLiteral(RUNNER_PATH)) {
+        runner.setWorkingDirectory(m_dir.path());
+        runner.start(program, arguments);
+        ASSERT_TRUE(runner.waitForStarted());
+    }
+
+    // Waits for the end; a runner that is still running is killed and counts as a failure.
+    static void finish(QProcess& runner) {
+        if (!runner.waitForFinished(30000)) {
+            runner.kill();
+            runner.waitForFinished();
+            ADD_FAILURE() << "the runner did not finish";
+        }
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct LengthCase {
+    QByteArray bytes;
+    int exitCode;
+    const char* why;
+};
+
+TEST_F(RunnerProcess, RefusesATaskFileOfMoreThan10000Lines) {
+    const QByteArray lines = QByteArray("\r\n").repeated(10000);
+    const LengthCase cases[] = {
+        {lines, 0, "10000 lines, the last one ended"},
+        {lines.chopped(2) + "x", 0, "10000 lines, the last one not ended"},
+        {QByteArray("\r").repeated(10000), 0, "a carriage return alone ends a line"},
+        {lines + "x", 2, "10001 lines"},
+        {lines + "\n", 2, "a line feed after the last CR LF starts a line"},
+    };
+    for (const LengthCase& c : cases) {
+        QProcess runner;
+        start(runner, {QStringLiteral("--max-lines=0"), writeTask(c.bytes)});
+        finish(runner);
+        EXPECT_EQ(runner.exitCode(), c.exitCode) << c.why;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(runner.readAllStandardError().contains("more than 10000 lines")) << c.why;
+        }
+    }
+}
+
+TEST_F(RunnerProcess, StopsReadingEndlessInputAtItsLimits) {
+    // /dev/zero by name and as standard input: one endless line, refused at the byte limit.
+    for (const bool asStandardInput : {false, true}) {
+        QProcess runner;
+        if (asStandardInput)
+            runner.setStandardInputFile(QStringLiteral("/dev/zero"));
+        start(runner, {asStandardInput ? QStringLiteral("-") : QStringLiteral("/dev/zero")});
+        finish(runner);
+        EXPECT_EQ(runner.exitCode(), 2) << asStandardInput;
+        EXPECT_TRUE(runner.readAllStandardError().contains("larger than 4194304 bytes"));
+    }
+
+    // Lines that keep coming on a pipe that stays open: refused at line 10001, before its end.
+    QProcess runner;
+    start(runner, {QStringLiteral("-")});
+    runner.write(QByteArray("\r\n").repeated(20000));
+    finish(runner);
+    EXPECT_EQ(runner.exitCode(), 2);
+    EXPECT_TRUE(runner.readAllStandardError().contains("more than 10000 lines"));
+}
+
+// Each failure ends an endless run: the runner says so and exits with 1.
+TEST_F(RunnerProcess, AFailedWriteOfTheRecordEndsTheRunWithStatus1) {
+    const QString task = writeTask(kEndlessLoop);
+    const QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--instant"), task};
+
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    start(full, arguments);
+    finish(full);
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_TRUE(full.readAllStandardError().contains("No space left on device"));
+
+    QProcess closed;
+    closed.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    start(closed, arguments);
+    finish(closed);
+    EXPECT_EQ(closed.exitCode(), 1);
+    EXPECT_TRUE(closed.readAllStandardError().contains("cannot write the record"));
+
+    // A pipe whose reader has gone: no death by SIGPIPE, but the same report.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    QProcess pipe;
+    pipe.setChildProcessModifier([writeEnd = ends[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
+    start(pipe, arguments);
+    ::close(ends[1]);
+    finish(pipe);
+    EXPECT_EQ(pipe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pipe.exitCode(), 1);
+    EXPECT_TRUE(pipe.readAllStandardError().contains("Broken pipe"));
+}
+
+TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
+    const QByteArray name = m_dir.path().toUtf8() + "/task\xff.vt2";
+    std::FILE* file = std::fopen(name.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("Wai：[ 1 ] ミリ秒停止する\r\n", file);
+    std::fclose(file);
+
+    // QProcess would pass the name as UTF-8 text; the shell passes the byte itself.
+    QProcess runner;
+    start(runner,
+          {QStringLiteral("-c"),
+           QStringLiteral("exec \"$0\" --utf8 --instant \"$(printf 'task\\377.vt2')\""),
+           QStringLiteral(RUNNER_PATH)},
+          QStringLiteral("/bin/sh"));
+    finish(runner);
+    EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+    EXPECT_TRUE(runner.readAllStandardOutput().startsWith("wait 1\n"));
+}
+
+}  // namespace
