@@ -24,15 +24,19 @@ ReadResult read(const QString& path) {
 }
 
 std::optional<QString> write(const QString& path, const QStringList& lines) {
+    // Everything is encoded before the file is opened, so a line the code page cannot hold
+    // never leaves a half-written file, not even when the file is written in place.
     const taskfile::EncodeResult encoded = taskfile::encode(lines);
     if (encoded.unencodableLine) {
-        return QStringLiteral(u"%1 行目にファイルへ保存できない文字があるため、保存しませんでした")
+        return QStringLiteral(u"%1行目にファイルへ保存できない文字があるため、保存しませんでした")
             .arg(*encoded.unencodableLine + 1);
     }
     const QString failed = QStringLiteral(u"ファイルを保存できませんでした\n%1").arg(path);
     if (QFileInfo(path).isDir())
         return failed;
     QSaveFile file(path);
+    // A folder that refuses new files still lets its writable files be written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return failed;
     if (file.write(encoded.bytes) != encoded.bytes.size()) {
