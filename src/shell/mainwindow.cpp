@@ -28,6 +28,9 @@ const QString kUntitled = QStringLiteral(u"無題.vt2");
 const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
 const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
 const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
+const QString kUtf8Notice = QStringLiteral(
+    u"このファイルはUTF-8で書かれています\r\n"
+    u"保存するときはShift_JIS（コードページ932）で保存します");
 
 // How often the store windows look for changes during a run: the screen's pace, not the
 // engine's.
@@ -175,22 +178,28 @@ void MainWindow::openFile() {
     if (running())
         return;
     const QString path = m_chooser(this, FileDialogMode::Open);
-    if (path.isEmpty() || !confirmClear())
+    if (path.isEmpty())
         return;
-    if (!taskfileio::isOrdinaryFile(path)) {
+    const bool exists = taskfileio::isOrdinaryFile(path);
+    // Read before asking: a file that cannot be read or is too long for the list is refused
+    // with the list, the path and the file as they were.
+    const taskfileio::ReadResult read = exists ? taskfileio::read(path) : taskfileio::ReadResult{};
+    if (read.error) {
+        m_boxes.message(this, *read.error);
+        return;
+    }
+    if (!confirmClear())
+        return;
+    if (!exists) {
         m_tasks.clear();
         setCurrentPath(kUntitled, false);
         m_boxes.message(this, kMissingFile);
         return;
     }
-    // Read first: a file that cannot be read leaves the list and the path as they were.
-    const taskfileio::ReadResult read = taskfileio::read(path);
-    if (read.error) {
-        m_boxes.message(this, *read.error);
-        return;
-    }
     setCurrentPath(path, true);
     m_tasks.setLines(read.lines);
+    if (read.encoding == taskfile::Encoding::Utf8)
+        m_boxes.message(this, kUtf8Notice);
 }
 
 void MainWindow::save() {

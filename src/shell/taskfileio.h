@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/taskfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,13 @@ namespace velmorin::taskfileio {
 
 struct ReadResult {
     QStringList lines;
+    taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
     std::optional<QString> error;  // for a message box
 };
 
+// Reads a task file in code page 932 or UTF-8, whichever it is. A file larger than
+// taskfile::kMaxFileBytes or of more than taskfile::kMaxLines lines is refused: a task list
+// cannot hold it.
 ReadResult read(const QString& path);
 
 // Writes the lines to a new file beside the target and puts it in the target's place only when
