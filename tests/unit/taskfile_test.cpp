@@ -72,7 +72,10 @@ TEST(TaskFileReading, RecognisesUtf8) {
     const QString wait = QStringLiteral(u"Wai：[ 500 ] ミリ秒停止する");
     const QByteArray bom("\xEF\xBB\xBF");
     const DetectCase cases[] = {
-        {(wait + QStringLiteral("\r\n")).toUtf8(), Utf8, {wait}, "valid UTF-8, not valid code page 932"},
+        {(wait + QStringLiteral("\r\n")).toUtf8(),
+         Utf8,
+         {wait},
+         "valid UTF-8, not valid code page 932"},
         {bom + "abc\r\n", Utf8, {"abc"}, "a byte-order mark, which is not part of the line"},
         {bom + "a\xFF", Utf8, {QStringLiteral(u"a\uFFFD")}, "the mark decides, bad bytes or not"},
         {QByteArray("// abc\r\n"), CodePage932, {"// abc"}, "ASCII is valid in both"},
