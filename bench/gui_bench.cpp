@@ -41,6 +41,7 @@ public:
         started = Clock::now();
         return true;
     }
+    SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
     Clock::time_point started;
     Clock::time_point finished;
 };

@@ -12,6 +12,14 @@ namespace {
 // NEC and IBM extensions (for example "①" as 87 40) that plain Shift_JIS lacks.
 constexpr const char* kCodePage932 = "windows-31j";
 
+// Stateless: a sequence cut off at the end of the file is an error and a substitute character,
+// not a remainder the decoder keeps silently for input that never comes.
+QStringDecoder decoderFor(Encoding encoding) {
+    constexpr auto flags = QStringConverter::Flag::Stateless;
+    return encoding == Encoding::Utf8 ? QStringDecoder(QStringDecoder::Utf8, flags)
+                                      : QStringDecoder(kCodePage932, flags);
+}
+
 }  // namespace
 
 void LineSplitter::add(QStringView text) {
@@ -60,9 +68,21 @@ void LineReader::add(QByteArrayView bytes) {
 }
 
 QStringList decode(const QByteArray& bytes, Encoding encoding) {
-    LineReader reader(encoding);
-    reader.add(bytes);
-    return reader.finish();
+    QStringDecoder decoder = decoderFor(encoding);
+    return splitLines(decoder.decode(bytes));
+}
+
+Decoded decodeDetecting(const QByteArray& bytes) {
+    // The UTF-8 decoder drops the byte-order mark.
+    QStringDecoder utf8 = decoderFor(Encoding::Utf8);
+    const QString asUtf8 = utf8.decode(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return {splitLines(asUtf8), Encoding::Utf8};
+    QStringDecoder cp932 = decoderFor(Encoding::CodePage932);
+    const QString asCodePage932 = cp932.decode(bytes);
+    if (!utf8.hasError() && cp932.hasError())
+        return {splitLines(asUtf8), Encoding::Utf8};
+    return {splitLines(asCodePage932), Encoding::CodePage932};
 }
 
 EncodeResult encode(const QStringList& lines, Encoding encoding) {

@@ -12,10 +12,10 @@
 // any window, so both the editor and the command-line runner use the same rules.
 namespace velmorin::taskfile {
 
-// The most lines a task list holds; a task file with more is refused.
-inline constexpr int kMaxLines = 10000;
-
 enum class Encoding { CodePage932, Utf8 };
+
+// The most lines a task list holds, and so the most a task file may hold.
+inline constexpr int kMaxLines = 10000;
 
 // Splits decoded text into task lines at each carriage return; a line feed right after it
 // belongs to the line end, a line feed anywhere else stays in the line. A terminator at the very
@@ -53,6 +53,21 @@ private:
 // Decodes the bytes of a task file and splits them into task lines. Bytes the encoding cannot
 // decode become a substitute character; nothing is refused.
 QStringList decode(const QByteArray& bytes, Encoding encoding = Encoding::CodePage932);
+
+// The largest task file read: room for kMaxLines lines of some 3300 full-width characters each,
+// far beyond what ten thousand composed lines take, while a larger file is refused before
+// anything is decoded.
+inline constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+
+struct Decoded {
+    QStringList lines;
+    Encoding encoding;
+};
+
+// Decodes a task file of unknown encoding. It is UTF-8 when it begins with a byte-order mark, or
+// when it is valid UTF-8 and not valid code page 932; otherwise code page 932, so a file of plain
+// ASCII, valid in both, is a code page 932 file.
+Decoded decodeDetecting(const QByteArray& bytes);
 
 struct EncodeResult {
     QByteArray bytes;

@@ -28,6 +28,11 @@ const QString kUntitled = QStringLiteral(u"無題.vt2");
 const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
 const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
 const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
+const QString kUtf8Notice = QStringLiteral(
+    u"このファイルはUTF-8で書かれています\r\n"
+    u"保存するときはShift_JIS（コードページ932）で保存します");
+const QString kSaveQuestion =
+    QStringLiteral(u"作業内容の変更が保存されていません\r\n保存しますか？");
 
 // How often the store windows look for changes during a run: the screen's pace, not the
 // engine's.
@@ -65,6 +70,7 @@ MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser choose
     createActions();
     createMenus();
     createPanels();
+    watchForChanges();
     setCurrentPath(kUntitled, false);
 
     m_timer = new QTimer(this);
@@ -164,57 +170,88 @@ bool MainWindow::confirmClear() {
     return m_tasks.count() == 0 || m_boxes.question(this, kClearQuestion);
 }
 
+void MainWindow::watchForChanges() {
+    // Every edit reaches the list through its model, whoever makes it: the dialogs, the panel,
+    // the timer's trimming.
+    const auto changed = [this] { m_modified = Modified::Yes; };
+    connect(&m_tasks, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&m_tasks, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&m_tasks, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(&m_tasks, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&m_tasks, &QAbstractItemModel::modelReset, this, changed);
+}
+
 void MainWindow::newFile() {
     if (running() || !confirmClear())
         return;
     m_tasks.clear();
     setCurrentPath(kUntitled, false);
+    m_modified = Modified::No;
 }
 
 void MainWindow::openFile() {
     if (running())
         return;
     const QString path = m_chooser(this, FileDialogMode::Open);
-    if (path.isEmpty() || !confirmClear())
+    if (path.isEmpty())
         return;
-    if (!taskfileio::isOrdinaryFile(path)) {
-        m_tasks.clear();
-        setCurrentPath(kUntitled, false);
-        m_boxes.message(this, kMissingFile);
-        return;
-    }
-    // Read first: a file that cannot be read leaves the list and the path as they were.
-    const taskfileio::ReadResult read = taskfileio::read(path);
+    const bool exists = taskfileio::isOrdinaryFile(path);
+    // Read before asking: a file that cannot be read or is too long for the list is refused
+    // with the list, the path and the file as they were.
+    const taskfileio::ReadResult read = exists ? taskfileio::read(path) : taskfileio::ReadResult{};
     if (read.error) {
         m_boxes.message(this, *read.error);
         return;
     }
+    if (!confirmClear())
+        return;
+    if (!exists) {
+        m_tasks.clear();
+        setCurrentPath(kUntitled, false);
+        m_modified = Modified::No;
+        m_boxes.message(this, kMissingFile);
+        return;
+    }
     setCurrentPath(path, true);
     m_tasks.setLines(read.lines);
+    m_modified = Modified::No;
+    if (read.encoding == taskfile::Encoding::Utf8)
+        m_boxes.message(this, kUtf8Notice);
+}
+
+bool MainWindow::writeTo(const QString& path) {
+    if (const auto error = taskfileio::write(path, m_tasks.lines())) {
+        m_boxes.message(this, *error);
+        return false;
+    }
+    m_modified = Modified::No;
+    return true;
 }
 
 void MainWindow::save() {
     if (running() || !m_save->isEnabled())
         return;
-    if (const auto error = taskfileio::write(m_currentPath, m_tasks.lines()))
-        m_boxes.message(this, *error);
+    writeTo(m_currentPath);
 }
 
 void MainWindow::saveAs() {
     if (running())
         return;
+    saveUnderNewName();
+}
+
+bool MainWindow::saveUnderNewName() {
     const QString path = m_chooser(this, FileDialogMode::Save);
     if (path.isEmpty())
-        return;
+        return false;
     // Any file about to be replaced is asked about, hidden ones too: nothing is lost unasked.
     if (QFileInfo(path).isFile() && !m_boxes.question(this, kOverwriteQuestion))
-        return;
-    if (const auto error = taskfileio::write(path, m_tasks.lines())) {
-        // Nothing was saved under the new name, so the window keeps naming the old file.
-        m_boxes.message(this, *error);
-        return;
-    }
+        return false;
+    // On failure nothing was saved under the new name, so the window keeps naming the old file.
+    if (!writeTo(path))
+        return false;
     setCurrentPath(path, true);
+    return true;
 }
 
 void MainWindow::showPanel(QMdiSubWindow* panel) {
@@ -323,11 +360,29 @@ void MainWindow::unlockEditing() {
     m_startMenu->setEnabled(true);
 }
 
+bool MainWindow::mayClose() {
+    if (m_modified == Modified::No)
+        return true;
+    switch (m_boxes.saveQuestion(this, kSaveQuestion)) {
+        case MessageBoxes::SaveChoice::Save:
+            return m_save->isEnabled() ? writeTo(m_currentPath) : saveUnderNewName();
+        case MessageBoxes::SaveChoice::Discard:
+            return true;
+        case MessageBoxes::SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Exit, the close box, Fin, or Dst on this window: the program ends at once, a run with it.
+    // During a run (the close box, Fin, or Dst on this window) the program ends at once, the
+    // run with it. Otherwise a changed task list is not lost without a word.
     if (m_runner) {
         m_runner->requestEnd();
         m_user.interrupt();
+    } else if (!mayClose()) {
+        event->ignore();
+        return;
     }
     event->accept();
     QApplication::quit();

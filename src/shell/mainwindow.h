@@ -43,6 +43,8 @@ public:
     VariableTable& variables() { return m_vars; }
     KeepStore& keep() { return m_keep; }
     bool running() const { return m_runner != nullptr; }
+    // Whether the task list changed since it was last opened, saved or cleared by New.
+    bool modified() const { return m_modified == Modified::Yes; }
 
     // The window's toolbox and command dialogs register here to be closed when a run starts.
     void setCloseCommandWindows(std::function<void()> close) {
@@ -77,6 +79,10 @@ private:
     void UpdateCaption();
     void setCurrentPath(const QString& path, bool saveEnabled);
     bool confirmClear();
+    void watchForChanges();
+    bool writeTo(const QString& path);
+    bool saveUnderNewName();
+    bool mayClose();
     QMdiSubWindow* addPanel(QWidget* panel, QPoint position,
                             Qt::WindowFlags frame = Qt::WindowTitleHint);
     void showRunningLine();
@@ -99,6 +105,8 @@ private:
     TaskRunner* m_runner = nullptr;
 
     QString m_currentPath;
+    enum class Modified { No, Yes };
+    Modified m_modified = Modified::No;
     QMdiArea* m_mdi = nullptr;
     TaskListWindow* m_taskList = nullptr;
     StoreWindow* m_variableWindow = nullptr;

@@ -37,4 +37,21 @@ bool QtMessageBoxes::question(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral(u"保存する"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral(u"保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral(u"キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    keepCaptionVisible(box);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    if (box.clickedButton() == discard)
+        return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
 }  // namespace velmorin

@@ -15,12 +15,17 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // OK and Cancel, Cancel the default (Esc answers Cancel); true for OK.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+
+    enum class SaveChoice { Save, Discard, Cancel };
+    // 保存する, 保存しない and キャンセル, Cancel the default (Esc answers Cancel).
+    virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace velmorin

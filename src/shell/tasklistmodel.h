@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/tasksource.h"
+#include "language/taskfile.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -13,7 +14,7 @@ class TaskListModel final : public QAbstractListModel, public TaskSource {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxLines = 10000;
+    static constexpr int kMaxLines = taskfile::kMaxLines;
     static constexpr int kClearAbove = 11000;
 
     explicit TaskListModel(QObject* parent = nullptr);

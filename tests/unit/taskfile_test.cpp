@@ -86,4 +86,45 @@ TEST(TaskFileFormat, Utf8IsReadWhenAsked) {
               QStringList{QStringLiteral(u"Lbl：*a")});
 }
 
+struct DetectCase {
+    QByteArray bytes;
+    taskfile::Encoding encoding;
+    QStringList lines;
+    const char* why;
+};
+
+TEST(TaskFileReading, RecognisesUtf8) {
+    using enum taskfile::Encoding;
+    const QString wait = QStringLiteral(u"Wai：[ 500 ] ミリ秒停止する");
+    const QByteArray bom("\xEF\xBB\xBF");
+    const DetectCase cases[] = {
+        {(wait + QStringLiteral("\r\n")).toUtf8(),
+         Utf8,
+         {wait},
+         "valid UTF-8, not valid code page 932"},
+        {bom + "abc\r\n", Utf8, {"abc"}, "a byte-order mark, which is not part of the line"},
+        {bom + "a\xFF", Utf8, {QStringLiteral(u"a\uFFFD")}, "the mark decides, bad bytes or not"},
+        {QByteArray("// abc\r\n"), CodePage932, {"// abc"}, "ASCII is valid in both"},
+        {QByteArray(), CodePage932, {}, "so is an empty file"},
+        {QByteArray("Lbl\x81\x46*x\r\n"),
+         CodePage932,
+         {QStringLiteral(u"Lbl：*x")},
+         "code page 932 text is not valid UTF-8"},
+        {QByteArray("\xB1\xB2"), CodePage932, {QStringLiteral(u"ｱｲ")}, "half-width katakana"},
+        {QByteArray("a\xFF\r\n"),
+         CodePage932,
+         {QStringLiteral(u"a\u001A")},
+         "valid in neither: read as code page 932"},
+        {QStringLiteral(u"あいう").toUtf8(),
+         Utf8,
+         {QStringLiteral(u"あいう")},
+         "a last code page 932 character cut off makes it invalid"},
+    };
+    for (const DetectCase& c : cases) {
+        const taskfile::Decoded decoded = taskfile::decodeDetecting(c.bytes);
+        EXPECT_EQ(decoded.encoding, c.encoding) << c.why;
+        EXPECT_EQ(decoded.lines, c.lines) << c.why;
+    }
+}
+
 }  // namespace

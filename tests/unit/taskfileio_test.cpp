@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -54,8 +56,8 @@ TEST(TaskFileSave, ACharacterTheCodePageLacksStopsTheSaveBeforeAnythingIsWritten
     writeRaw(path, kOld);
     const auto error =
         taskfileio::write(path, {QStringLiteral("ok"), QStringLiteral(u"caf\u00e9")});
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains(QStringLiteral("2")));
+    EXPECT_EQ(error,
+              QStringLiteral(u"2行目にファイルへ保存できない文字があるため、保存しませんでした"));
     EXPECT_EQ(readAll(path), kOld);
 }
 
@@ -68,6 +70,67 @@ TEST(TaskFileSave, APathThatCannotBeWrittenFailsAndTouchesNothing) {
         taskfileio::write(dir.filePath(QStringLiteral("missing/t.vt2")), {QStringLiteral("a")}));
     EXPECT_FALSE(taskfileio::read(dir.filePath(QStringLiteral("missing/t.vt2"))).error ==
                  std::nullopt);
+}
+
+// A folder that refuses new files, holding a file its user may write: the file is written in
+// place. Root passes every permission check, so the save runs in a child process as an
+// ordinary user ("nobody") whenever the test runs as root.
+struct LockedFolderCase {
+    const char* name;  // the file saved, in the locked folder
+    bool exists;       // whether it is there (writable) before the save
+    const char* line;  // the one line saved
+    bool saved;        // whether the save succeeds
+    const char* why;
+};
+
+TEST(TaskFileSave, InAFolderThatRefusesNewFilesTheFileIsWrittenInPlace) {
+    const LockedFolderCase cases[] = {
+        {"t.vt2", true, "new", true, "an existing writable file is written in place"},
+        {"t.vt2", true, "\xe2\x82\xac", false,
+         "a line the code page cannot hold stops the save before the file is touched"},
+        {"n.vt2", false, "new", false, "a new file cannot be made in the folder"},
+    };
+    QTemporaryDir dir;
+    // The unprivileged writer must reach the folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    for (const LockedFolderCase& c : cases) {
+        const QString folder = dir.filePath(QStringLiteral("locked%1").arg(&c - cases));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString path = folder + u'/' + QString::fromLatin1(c.name);
+        if (c.exists) {
+            writeRaw(path, kOld);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(3);
+            if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+                ::_exit(4);
+            const auto error = taskfileio::write(path, {QString::fromUtf8(c.line)});
+            ::_exit(error ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "cannot drop root's privileges here";
+        ASSERT_NE(WEXITSTATUS(status), 4)
+            << "an ordinary user cannot reach " << dir.path().toStdString();
+        EXPECT_EQ(WEXITSTATUS(status) == 0, c.saved) << c.why;
+        if (c.exists)
+            EXPECT_EQ(readAll(path), c.saved ? QByteArray("new\r\n") : kOld) << c.why;
+        else
+            EXPECT_FALSE(QFileInfo::exists(path)) << c.why;
+        // No temporary file was left behind either.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), c.exists ? 1 : 0)
+            << c.why;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
 }
 
 // A file system that fills up in the middle of the save: a small tmpfs, where the machine lets

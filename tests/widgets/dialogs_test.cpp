@@ -44,6 +44,10 @@ public:
         questions.append(text);
         return true;
     }
+    SaveChoice saveQuestion(QWidget*, const QString& text) override {
+        questions.append(text);
+        return SaveChoice::Discard;
+    }
 
     QStringList messages;
     QStringList questions;

@@ -10,8 +10,9 @@
 namespace velmorin::testing {
 
 // Stands in for the program's message boxes. It records every text, answers questions from a
-// queue (Cancel once the queue is empty, as Esc would), and calls `whileShown` at the moment a
-// box would be open, so a test can look at the windows while a run waits for the user.
+// queue, one for OK/Cancel and one for the save question (Cancel once a queue is empty, as Esc
+// would), and calls `whileShown` at the moment a box would be open, so a test can look at the
+// windows while a run waits for the user.
 class FakeMessageBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
@@ -27,9 +28,17 @@ public:
         return !answers.isEmpty() && answers.takeFirst();
     }
 
+    SaveChoice saveQuestion(QWidget*, const QString& text) override {
+        questions.append(text);
+        if (whileShown)
+            whileShown(text);
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
+    }
+
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
+    QList<SaveChoice> saveChoices;
     std::function<void(const QString&)> whileShown;
 };
 

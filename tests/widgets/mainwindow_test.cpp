@@ -1,24 +1,13 @@
-#include "fakemessageboxes.h"
+#include "editor.h"
 
 #include "language/keepstore.h"
 #include "language/variabletable.h"
-#include "platform/eventsink.h"
-#include "platform/log/logdesktop.h"
-#include "shell/mainwindow.h"
-#include "shell/tasklistmodel.h"
-#include "shell/tasklistwindow.h"
 
-#include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,40 +15,9 @@
 #include <memory>
 
 using namespace velmorin;
-using velmorin::testing::FakeMessageBoxes;
+using namespace velmorin::testing;
 
 namespace {
-
-const QString kCaptionPrefix = QStringLiteral(u"Velmorin２ - ");
-const QString kUntitled = QStringLiteral(u"無題.vt2");
-const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
-const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
-const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
-const QString kStartQuestion = QStringLiteral(u"作業を開始しますか");
-const QString kFinished = QStringLiteral(u"終了しました");
-const QString kJumpMissing = QStringLiteral(u"ジャンプ先が見つかりません");
-// A line that stops the run in a message box, so a test can look at the windows meanwhile.
-const QString kJumpNowhere = QStringLiteral(u"Jmp：次はラベル [ nowhere ] から処理を続ける");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<cannot open>");
-    return file.readAll();
-}
-
-[[nodiscard]] bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList numberedLines(int count) {
-    QStringList lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i)
-        lines.append(QString::number(i));
-    return lines;
-}
 
 QStringList rowsOf(const QAbstractItemModel* model) {
     QStringList rows;
@@ -67,72 +25,6 @@ QStringList rowsOf(const QAbstractItemModel* model) {
         rows.append(model->index(i, 0).data().toString());
     return rows;
 }
-
-// The editor as the program builds it, on a log desktop, with a file dialog that returns the
-// paths a test prepared (cancelled once they run out) and message boxes that answer as told.
-struct Editor {
-    EventList events;
-    LogDesktop desktop{events};
-    FakeMessageBoxes boxes;
-    QStringList chosenPaths;
-    int fileDialogs = 0;
-    MainWindow window{desktop, boxes, [this](QWidget*, MainWindow::FileDialogMode) {
-                          ++fileDialogs;
-                          return chosenPaths.isEmpty() ? QString() : chosenPaths.takeFirst();
-                      }};
-
-    template <typename T>
-    T* find(const QString& name) {
-        return window.findChild<T*>(name);
-    }
-    // A control of the task list panel; the command dialogs use the same names for their own.
-    template <typename T>
-    T* taskListControl(const QString& name) {
-        return find<QWidget>(QStringLiteral("TaskList"))->findChild<T*>(name);
-    }
-    QAction* action(const QString& name) { return find<QAction>(name); }
-    QMenu* menu(const QString& name) { return find<QMenu>(name); }
-    bool shown(const QString& panel) {
-        const QWidget* widget = find<QWidget>(panel);
-        return widget && widget->isVisible();
-    }
-    QListView* listOf(const QString& panel) {
-        QWidget* widget = find<QWidget>(panel);
-        return widget ? widget->findChild<QListView*>(QStringLiteral("List1")) : nullptr;
-    }
-    QString caption() const { return window.windowTitle(); }
-    QString position() { return taskListControl<QLineEdit>(QStringLiteral("Text1"))->text(); }
-    bool saveEnabled() { return action(QStringLiteral("L2_Save"))->isEnabled(); }
-    QStringList lines() { return window.tasks().lines(); }
-    int current() { return window.taskList().currentIndex(); }
-
-    void saveAs(const QString& path) {
-        chosenPaths = {path};
-        action(QStringLiteral("L2_SaveAS"))->trigger();
-    }
-    void open(const QString& path) {
-        chosenPaths = {path};
-        action(QStringLiteral("L2_Open"))->trigger();
-    }
-
-    // Of the controls a run locks and those it must leave usable, the ones now disabled.
-    QStringList disabledControls() {
-        QStringList names;
-        for (const char* name : {"Command1", "Command2", "Command3", "Command4"}) {
-            if (!taskListControl<QPushButton>(QString::fromLatin1(name))->isEnabled())
-                names.append(QString::fromLatin1(name));
-        }
-        for (const char* name : {"L1_File", "L1_Panel", "L1_Start"}) {
-            if (!menu(QString::fromLatin1(name))->menuAction()->isEnabled())
-                names.append(QString::fromLatin1(name));
-        }
-        for (const char* name : {"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}) {
-            if (!action(QString::fromLatin1(name))->isEnabled())
-                names.append(QString::fromLatin1(name));
-        }
-        return names;
-    }
-};
 
 const QStringList kLockedDuringRun = {
     QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3"),
