@@ -23,7 +23,7 @@ std::optional<double> remainder32(double left, double right) {
 }  // namespace
 
 void Run_Cal(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(CalField::Left, CalField::Right, CalField::Result))
+    if (!line.complete())
         return;
     const QString leftValue = ctx.ResolveOperand(line[CalField::Left]);
     const QString rightValue = ctx.ResolveOperand(line[CalField::Right]);

@@ -27,7 +27,7 @@ bool conditionHolds(const DecodedLine& line, const QString& left, const QString&
 void Run_Lbl(int&, const DecodedLine&, RunContext&) {}
 
 void Run_Jmp(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     if (const auto target = ctx.lines.firstLabel(line[OnlyField::Value].text))
         CurrentLine = *target;
@@ -36,7 +36,7 @@ void Run_Jmp(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_If(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(IfField::Left, IfField::Right, IfField::Label))
+    if (!line.complete())
         return;
     const Operand& right = line[IfField::Right];
     const QString leftValue = ctx.Var_Get(line[IfField::Left]);

@@ -49,7 +49,7 @@ bool typeCharacter(RunContext& ctx, QChar c) {
 }  // namespace
 
 void Run_Pos(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(PosField::X, PosField::Y))
+    if (!line.complete())
         return;
     const QString x = ctx.ResolveOperand(line[PosField::X]);
     const QString y = ctx.ResolveOperand(line[PosField::Y]);
@@ -61,7 +61,7 @@ void Run_Pos(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Clk(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const QString& button = line[OnlyField::Value].text;
     if (button == choice::kLeftButton)
@@ -71,13 +71,13 @@ void Run_Clk(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Och(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value) || line[OnlyField::Value].text.isEmpty())
+    if (!line.complete() || line[OnlyField::Value].text.isEmpty())
         return;
     typeCharacter(ctx, line[OnlyField::Value].text.front());
 }
 
 void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const QString characters = line[OnlyField::Value].text;
     for (const QChar c : characters) {
@@ -87,7 +87,7 @@ void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Osp(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     // Characters 3 and 4 of "0x0D : Enter" are the key code in hexadecimal.
     const double code = readNumber(QStringLiteral("&H") + line[OnlyField::Value].text.mid(2, 2));

@@ -7,7 +7,7 @@
 namespace velmorin {
 
 void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(CatField::Row, CatField::Text))
+    if (!line.complete())
         return;
     // A field with a double quote is a string literal; anything else names a variable, whose
     // value must be a string too.
@@ -25,7 +25,7 @@ void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(LrField::Row, LrField::Side, LrField::Count))
+    if (!line.complete())
         return;
     const QString& row = line[LrField::Row].text;
     const QString value = ctx.keep.value(row);
@@ -48,7 +48,7 @@ void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(LenField::Row, LenField::Name))
+    if (!line.complete())
         return;
     const QString row = ctx.keep.rowText(line[LenField::Row].text);
     QString length = QStringLiteral("0");
@@ -60,7 +60,7 @@ void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_SV(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const Operand& name = line[OnlyField::Value];
     const QString v = ctx.Var_Get(name);

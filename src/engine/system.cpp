@@ -12,7 +12,7 @@ void Run_Dst(int&, const DecodedLine&, RunContext& ctx) {
 }
 
 void Run_Cls(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const QString value = ctx.keep.value(line[OnlyField::Value].text);
     if (!isStringValue(value)) {
@@ -23,7 +23,7 @@ void Run_Cls(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Bin(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(BinField::Row, BinField::Position))
+    if (!line.complete())
         return;
     const QString value = ctx.keep.value(line[BinField::Row].text);
     if (!isStringValue(value))

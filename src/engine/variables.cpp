@@ -24,7 +24,7 @@ void Run_Var(int&, const DecodedLine& line, RunContext& ctx) {
     const double random = ctx.reseededRandom();
     if (ctx.vars.size() > VariableTable::kMaxRows - 1)
         return;
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const VarKey& key = line[OnlyField::Value].key;
     ctx.vars.Var_Remove(key);
@@ -32,7 +32,7 @@ void Run_Var(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Mov(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(MovField::Target))
+    if (!line.complete())
         return;
     const Operand& target = line[MovField::Target];
     // The three forms are tested independently, as a string literal may hold another's text.
@@ -45,7 +45,7 @@ void Run_Mov(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Inc(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(IncField::Name, IncField::Amount))
+    if (!line.complete())
         return;
     const Operand& name = line[IncField::Name];
     if (const auto value = numericValue(ctx, name, msg::kIncString))
@@ -53,19 +53,19 @@ void Run_Inc(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Psh(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(PshField::Name, PshField::Row))
+    if (!line.complete())
         return;
     ctx.keep.write(line[PshField::Row].text, ctx.Var_Get(line[PshField::Name]));
 }
 
 void Run_Pop(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(PopField::Row, PopField::Name))
+    if (!line.complete())
         return;
     ctx.Var_Set(line[PopField::Name], ctx.keep.value(line[PopField::Row].text));
 }
 
 void Run_Swp(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.hasAll(SwpField::First, SwpField::Second))
+    if (!line.complete())
         return;
     const QString first = ctx.Var_Get(line[SwpField::First]);
     const QString second = ctx.Var_Get(line[SwpField::Second]);
@@ -74,7 +74,7 @@ void Run_Swp(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Abs(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const Operand& name = line[OnlyField::Value];
     if (const auto value = numericValue(ctx, name, msg::kAbsString))
@@ -82,7 +82,7 @@ void Run_Abs(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Neg(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.has(OnlyField::Value))
+    if (!line.complete())
         return;
     const Operand& name = line[OnlyField::Value];
     if (const auto value = numericValue(ctx, name, msg::kNegString))

@@ -9,9 +9,29 @@ namespace {
 
 using namespace marker;
 
+// A field the command cannot do without.
 template <typename Field>
 void cut(DecodedLine& out, Field f, QStringView line, QStringView open, QStringView close) {
+    out.required |= 1u << ordinal(f);
     out.set(ordinal(f), FieldBetween(line, open, close));
+}
+
+// A field that only one form of the command uses.
+template <typename Field>
+void cutFormField(DecodedLine& out, Field f, QStringView line, QStringView open,
+                  QStringView close) {
+    out.set(ordinal(f), FieldBetween(line, open, close));
+}
+
+// The operands cut at the sign of Cal or If*.
+template <typename Field, std::size_t N>
+void cutAtSign(DecodedLine& out, Field left, Field right, QStringView line,
+               const std::array<char16_t, N>& signs) {
+    OperandCut operands = cutOperands(line, signs);
+    out.marks = operands.signs;
+    out.required |= 1u << ordinal(left) | 1u << ordinal(right);
+    out.set(ordinal(left), std::move(operands.left));
+    out.set(ordinal(right), std::move(operands.right));
 }
 
 template <typename Mark>
@@ -28,11 +48,11 @@ void decodeMov(QStringView line, DecodedLine& out) {
     cut(out, MovField::Target, line, kOpen, kClose);
     out.marks = movForms(line);
     if (out.holds(MovForm::FromVariable))
-        cut(out, MovField::Source, line, kMovSourceOpen, kMovSourceClose);
+        cutFormField(out, MovField::Source, line, kMovSourceOpen, kMovSourceClose);
     if (out.holds(MovForm::FromNumber))
-        cut(out, MovField::Number, line, kMovNumberOpen, kMovValueClose);
+        cutFormField(out, MovField::Number, line, kMovNumberOpen, kMovValueClose);
     if (out.holds(MovForm::FromString))
-        cut(out, MovField::Literal, line, kMovStringOpen, kMovValueClose);
+        cutFormField(out, MovField::Literal, line, kMovStringOpen, kMovValueClose);
 }
 
 void decodeInc(QStringView line, DecodedLine& out) {
@@ -56,10 +76,7 @@ void decodeSwp(QStringView line, DecodedLine& out) {
 }
 
 void decodeCal(QStringView line, DecodedLine& out) {
-    OperandCut operands = cutOperands(line, kCalcSigns);
-    out.marks = operands.signs;
-    out.set(ordinal(CalField::Left), std::move(operands.left));
-    out.set(ordinal(CalField::Right), std::move(operands.right));
+    cutAtSign(out, CalField::Left, CalField::Right, line, kCalcSigns);
     cut(out, CalField::Result, line, kCalResultOpen, kCalResultClose);
 }
 
@@ -69,10 +86,7 @@ void decodePos(QStringView line, DecodedLine& out) {
 }
 
 void decodeIf(QStringView line, DecodedLine& out) {
-    OperandCut operands = cutOperands(line, kCompareSigns);
-    out.marks = operands.signs;
-    out.set(ordinal(IfField::Left), std::move(operands.left));
-    out.set(ordinal(IfField::Right), std::move(operands.right));
+    cutAtSign(out, IfField::Left, IfField::Right, line, kCompareSigns);
     cut(out, IfField::Label, line, kIfLabelOpen, kIfLabelClose);
 }
 
@@ -97,9 +111,9 @@ void decodeBin(QStringView line, DecodedLine& out) {
     cut(out, BinField::Position, line, kBinPositionOpen, kBinPositionClose);
     out.marks = binForms(line);
     if (out.holds(BinForm::Read))
-        cut(out, BinField::ReadName, line, kBinNameOpen, kReceiveClose);
+        cutFormField(out, BinField::ReadName, line, kBinNameOpen, kReceiveClose);
     if (out.holds(BinForm::Write))
-        cut(out, BinField::WriteName, line, kBinNameOpen, kBinWriteClose);
+        cutFormField(out, BinField::WriteName, line, kBinNameOpen, kBinWriteClose);
 }
 
 // A switch rather than a table: the compiler names any command left without a decoder.

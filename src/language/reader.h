@@ -50,8 +50,9 @@ struct DecodedLine {
     static constexpr int kMaxFields = 4;
 
     std::optional<Opcode> opcode;
-    unsigned present = 0;  // bit i: field i was found in the line
-    unsigned marks = 0;    // bit i: sign or form i occurs in the line
+    unsigned present = 0;   // bit i: field i was found in the line
+    unsigned required = 0;  // bit i: without field i the line does nothing
+    unsigned marks = 0;     // bit i: sign or form i occurs in the line
     std::array<Operand, kMaxFields> fields;
 
     template <typename Field>
@@ -62,6 +63,9 @@ struct DecodedLine {
     bool hasAll(Field... f) const {
         return (has(f) && ...);
     }
+    // Every field the command needs was found; otherwise the line is passed over. The fields
+    // of the forms of Mov and Bin are needed only by their own form.
+    bool complete() const { return (present & required) == required; }
     template <typename Field>
     const Operand& operator[](Field f) const {
         return fields[ordinal(f)];
