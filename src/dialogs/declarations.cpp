@@ -1,6 +1,6 @@
 #include "dialogs/declaration.h"
 
-#include "language/fieldbetween.h"
+#include "language/lineformat.h"
 #include "language/linewriters.h"
 #include "language/number.h"
 

@@ -1,5 +1,4 @@
 #include "engine/executors.h"
-#include "language/fieldbetween.h"
 
 #include <array>
 
@@ -9,42 +8,20 @@ namespace {
 
 struct Entry {
     std::u16string_view code;
-    Decoder decode;
     Executor run;
 };
 
-// The dispatch table, in the order in which opcodes are tested (the toolbox order).
+// The executors, in the order of the command table (the order in which opcodes are tested).
 // clang-format off
 constexpr std::array<Entry, kCommandCount> kDispatch{{
-    {u"Var", decodeVar, Run_Var},
-    {u"Mov", decodeMov, Run_Mov},
-    {u"Inc", decodeInc, Run_Inc},
-    {u"Psh", decodePsh, Run_Psh},
-    {u"Pop", decodePop, Run_Pop},
-    {u"Swp", decodeSwp, Run_Swp},
-    {u"Abs", decodeOnlyField, Run_Abs},
-    {u"Neg", decodeOnlyField, Run_Neg},
-    {u"Cal", decodeCal, Run_Cal},
-    {u"Pos", decodePos, Run_Pos},
-    {u"Clk", decodeOnlyField, Run_Clk},
-    {u"Lbl", decodeNothing, Run_Lbl},
-    {u"Jmp", decodeOnlyField, Run_Jmp},
-    {u"If*", decodeIf, Run_If},
-    {u"Wai", decodeOnlyField, Run_Wai},
-    {u"Tim", decodeOnlyField, Run_Tim},
-    {u"Dat", decodeOnlyField, Run_Dat},
-    {u"Cat", decodeCat, Run_Cat},
-    {u"Lr*", decodeLr, Run_Lr},
-    {u"Len", decodeLen, Run_Len},
-    {u"SV*", decodeOnlyField, Run_SV},
-    {u"Och", decodeOnlyField, Run_Och},
-    {u"Ost", decodeOnlyField, Run_Ost},
-    {u"Osp", decodeOnlyField, Run_Osp},
-    {u"Dst", decodeNothing, Run_Dst},
-    {u"Cls", decodeOnlyField, Run_Cls},
-    {u"Bin", decodeBin, Run_Bin},
-    {u"Sht", decodeNothing, Run_Sht},
-    {u"Fin", decodeNothing, Run_Fin},
+    {u"Var", Run_Var}, {u"Mov", Run_Mov}, {u"Inc", Run_Inc}, {u"Psh", Run_Psh},
+    {u"Pop", Run_Pop}, {u"Swp", Run_Swp}, {u"Abs", Run_Abs}, {u"Neg", Run_Neg},
+    {u"Cal", Run_Cal}, {u"Pos", Run_Pos}, {u"Clk", Run_Clk}, {u"Lbl", Run_Lbl},
+    {u"Jmp", Run_Jmp}, {u"If*", Run_If},  {u"Wai", Run_Wai}, {u"Tim", Run_Tim},
+    {u"Dat", Run_Dat}, {u"Cat", Run_Cat}, {u"Lr*", Run_Lr},  {u"Len", Run_Len},
+    {u"SV*", Run_SV},  {u"Och", Run_Och}, {u"Ost", Run_Ost}, {u"Osp", Run_Osp},
+    {u"Dst", Run_Dst}, {u"Cls", Run_Cls}, {u"Bin", Run_Bin}, {u"Sht", Run_Sht},
+    {u"Fin", Run_Fin},
 }};
 // clang-format on
 
@@ -57,24 +34,11 @@ consteval bool dispatchMatchesCommands() {
 }
 static_assert(dispatchMatchesCommands(), "the dispatch table must follow the command table");
 
-const Entry& entry(Opcode opcode) {
-    return kDispatch[static_cast<std::size_t>(opcode)];
-}
-
 }  // namespace
 
-void decodeLine(Opcode opcode, QStringView line, DecodedLine& out) {
-    entry(opcode).decode(line, out);
+void dispatch(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
+    if (line.opcode)
+        kDispatch[ordinal(*line.opcode)].run(CurrentLine, line, ctx);
 }
-
-void dispatch(Opcode opcode, int& CurrentLine, RunContext& ctx) {
-    entry(opcode).run(CurrentLine, ctx);
-}
-
-void decodeOnlyField(QStringView line, DecodedLine& out) {
-    out.set(0, FieldBetween(line, marker::kOpen, marker::kClose));
-}
-
-void decodeNothing(QStringView, DecodedLine&) {}
 
 }  // namespace velmorin

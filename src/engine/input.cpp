@@ -1,6 +1,5 @@
 #include "engine/executors.h"
 #include "engine/messages.h"
-#include "language/fieldbetween.h"
 #include "language/number.h"
 
 #include <cmath>
@@ -49,17 +48,11 @@ bool typeCharacter(RunContext& ctx, QChar c) {
 
 }  // namespace
 
-void decodePos(QStringView line, DecodedLine& out) {
-    out.set(0, FieldBetween(line, marker::kOpen, marker::kComma));
-    out.set(1, FieldBetween(line, marker::kComma, marker::kClose));
-}
-
-void Run_Pos(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.hasAll(0b11))
+void Run_Pos(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
-    const QString x = ctx.ResolveOperand(line.field[0]);
-    const QString y = ctx.ResolveOperand(line.field[1]);
+    const QString x = ctx.ResolveOperand(line[PosField::X]);
+    const QString y = ctx.ResolveOperand(line[PosField::Y]);
     if (isStringValue(x) || isStringValue(y)) {
         ctx.ui.message(msg::kPosString);
         return;
@@ -67,41 +60,37 @@ void Run_Pos(int& CurrentLine, RunContext& ctx) {
     ctx.desktop.setCursorPos(coordinate(readNumber(x)), coordinate(readNumber(y)));
 }
 
-void Run_Clk(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.has(0))
+void Run_Clk(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
-    const QString& button = line.field[0].text;
-    if (button == u"左ボタン")
+    const QString& button = line[OnlyField::Value].text;
+    if (button == choice::kLeftButton)
         click(ctx, MouseFlag::LeftDown, MouseFlag::LeftUp);
-    else if (button == u"右ボタン")
+    else if (button == choice::kRightButton)
         click(ctx, MouseFlag::RightDown, MouseFlag::RightUp);
 }
 
-void Run_Och(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.has(0) || line.field[0].text.isEmpty())
+void Run_Och(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete() || line[OnlyField::Value].text.isEmpty())
         return;
-    typeCharacter(ctx, line.field[0].text.front());
+    typeCharacter(ctx, line[OnlyField::Value].text.front());
 }
 
-void Run_Ost(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.has(0))
+void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
-    const QString characters = line.field[0].text;
+    const QString characters = line[OnlyField::Value].text;
     for (const QChar c : characters) {
         if (!typeCharacter(ctx, c))
             return;
     }
 }
 
-void Run_Osp(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.has(0))
+void Run_Osp(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
     // Characters 3 and 4 of "0x0D : Enter" are the key code in hexadecimal.
-    const double code = readNumber(QStringLiteral("&H") + line.field[0].text.mid(2, 2));
+    const double code = readNumber(QStringLiteral("&H") + line[OnlyField::Value].text.mid(2, 2));
     stroke(ctx, static_cast<quint8>(code));
 }
 

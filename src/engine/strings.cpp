@@ -1,5 +1,4 @@
 #include "engine/executors.h"
-#include "language/fieldbetween.h"
 #include "language/number.h"
 
 #include <algorithm>
@@ -8,8 +7,6 @@
 namespace velmorin {
 
 namespace {
-
-enum Field { Row = 0 };
 
 // Lengths and counts are in characters, not UTF-16 units: Len counts a surrogate pair once and
 // Lr* never cuts one in half.
@@ -30,71 +27,52 @@ qsizetype positionAfter(QStringView s, qsizetype characters) {
 
 }  // namespace
 
-void decodeCat(QStringView line, DecodedLine& out) {
-    out.set(Row, FieldBetween(line, marker::kOpen, marker::kClose));
-    out.set(1, FieldBetween(line, marker::kCatTextOpen, marker::kCatTextClose));
-}
-
-void decodeLr(QStringView line, DecodedLine& out) {
-    out.set(Row, FieldBetween(line, marker::kOpen, marker::kClose));
-    out.set(1, FieldBetween(line, marker::kLrSideOpen, marker::kLrSideClose));
-    out.set(2, FieldBetween(line, marker::kLrCountOpen, marker::kLrCountClose));
-}
-
-void decodeLen(QStringView line, DecodedLine& out) {
-    out.set(Row, FieldBetween(line, marker::kOpen, marker::kClose));
-    out.set(1, FieldBetween(line, marker::kLenNameOpen, marker::kLenNameClose));
-}
-
-void Run_Cat(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.hasAll(0b11))
+void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
     // A field with a double quote is a string literal; anything else names a variable, whose
     // value must be a string too.
-    QString piece = line.field[1].text;
+    QString piece = line[CatField::Text].text;
     if (!isStringValue(piece)) {
-        piece = ctx.Var_Get(line.field[1]);
+        piece = ctx.Var_Get(line[CatField::Text]);
         if (!isStringValue(piece))
             return;
     }
-    const QString& row = line.field[Row].text;
+    const QString& row = line[CatField::Row].text;
     const QString value = ctx.keep.value(row);
     if (!isStringValue(value))
         return;
     ctx.keep.write(row, quotedString(stringContent(value).toString().append(stringContent(piece))));
 }
 
-void Run_Lr(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.hasAll(0b111))
+void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
-    const QString& row = line.field[Row].text;
+    const QString& row = line[LrField::Row].text;
     const QString value = ctx.keep.value(row);
     if (!isStringValue(value))
         return;
     QStringView s = stringContent(value);
     const qsizetype characters = characterCount(s);
     const double length = static_cast<double>(characters);
-    const double count = line.field[2].number;
+    const double count = line[LrField::Count].number;
     // The command never empties a string by a count that reaches its length.
     if (count < length) {
         const double kept = std::min(std::nearbyint(length - count), length);
         const qsizetype keep = static_cast<qsizetype>(std::max(kept, 0.0));
-        const QString& side = line.field[1].text;
-        if (side == u"左")
+        const QString& side = line[LrField::Side].text;
+        if (side == choice::kLeftSide)
             s = s.sliced(positionAfter(s, characters - keep));
-        else if (side == u"右")
+        else if (side == choice::kRightSide)
             s = s.first(positionAfter(s, keep));
     }
     ctx.keep.write(row, quotedString(s));
 }
 
-void Run_Len(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.hasAll(0b11))
+void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
-    const QString row = ctx.keep.rowText(line.field[Row].text);
+    const QString row = ctx.keep.rowText(line[LenField::Row].text);
     QString length = QStringLiteral("0");
     // The value starts at character 11, after the 10-character label; its two double quotes
     // do not count. A lone double quote counts 0 rather than -1.
@@ -102,14 +80,13 @@ void Run_Len(int& CurrentLine, RunContext& ctx) {
         const qsizetype characters = characterCount(QStringView(row).sliced(kLabelWidth));
         length = numberText(std::max<qsizetype>(characters - 2, 0));
     }
-    ctx.Var_Set(line.field[1], length);
+    ctx.Var_Set(line[LenField::Name], length);
 }
 
-void Run_SV(int& CurrentLine, RunContext& ctx) {
-    const DecodedLine& line = ctx.lines.line(CurrentLine);
-    if (!line.has(0))
+void Run_SV(int&, const DecodedLine& line, RunContext& ctx) {
+    if (!line.complete())
         return;
-    const Operand& name = line.field[0];
+    const Operand& name = line[OnlyField::Value];
     const QString v = ctx.Var_Get(name);
     if (!isStringValue(v)) {
         ctx.Var_Set(name, quotedString(v));

@@ -59,8 +59,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         }
         ctx.tasks.setCurrentIndex(CurrentLine);
 
-        if (const std::optional<Opcode> opcode = ctx.lines.line(CurrentLine).opcode)
-            dispatch(*opcode, CurrentLine, ctx);
+        dispatch(CurrentLine, ctx.lines.line(CurrentLine), ctx);
         ++dispatched;
         if (ctx.endRequested())
             return RunOutcome::Ended;

@@ -28,8 +28,8 @@ OperandCut cutOperands(QStringView line, const std::array<char16_t, N>& signs) {
     }
     if (last < 0)
         return cut;
-    const qsizetype a = line.indexOf(u'[');
-    const qsizetype b = line.indexOf(u']');
+    const qsizetype a = line.indexOf(marker::kOpen);
+    const qsizetype b = line.indexOf(marker::kClose);
     if (a < 0 || b < 0)
         return cut;
     const qsizetype leftLength = last - a - 2;
@@ -43,25 +43,5 @@ OperandCut cutOperands(QStringView line, const std::array<char16_t, N>& signs) {
 
 template OperandCut cutOperands(QStringView, const std::array<char16_t, kCalcSigns.size()>&);
 template OperandCut cutOperands(QStringView, const std::array<char16_t, kCompareSigns.size()>&);
-
-unsigned movForms(QStringView line) {
-    unsigned forms = 0;
-    if (line.contains(u"の値を、変数"))
-        forms |= MovFromVariable;
-    if (line.contains(u"の値を、数値"))
-        forms |= MovFromNumber;
-    if (line.contains(u"の値を、文字列"))
-        forms |= MovFromString;
-    return forms;
-}
-
-unsigned binForms(QStringView line) {
-    unsigned forms = 0;
-    if (line.contains(u"受け取る"))
-        forms |= BinRead;
-    if (line.contains(u"書き込む"))
-        forms |= BinWrite;
-    return forms;
-}
 
 }  // namespace velmorin

@@ -11,11 +11,15 @@ void KeepStore::reset() {
     ++m_revision;
 }
 
-std::optional<int> KeepStore::rowIndex(QStringView field) const {
+std::optional<int> KeepStore::rowNumber(QStringView field) {
     const std::optional<qint16> index = roundToInt16(readNumber(field));
-    if (!m_ready || !index || *index < 0 || *index >= kRows)
+    if (!index || *index < 0 || *index >= kRows)
         return std::nullopt;
     return *index;
+}
+
+std::optional<int> KeepStore::rowIndex(QStringView field) const {
+    return m_ready ? rowNumber(field) : std::nullopt;
 }
 
 QString KeepStore::value(QStringView field) const {

@@ -23,6 +23,8 @@ public:
 
     // The row a keep-row field names: the field read as a number and rounded to a 16-bit whole
     // number. A number outside 0 to 15 (only in hand-edited lines) names no row.
+    static std::optional<int> rowNumber(QStringView field);
+    // The same, and nothing before the first run has set the rows up.
     std::optional<int> rowIndex(QStringView field) const;
 
     // The value of the row a field names; a row that does not exist reads as the empty text.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/lineformat.h"
+
 #include <QString>
 #include <QStringView>
 

@@ -1,4 +1,5 @@
 #include "language/fieldbetween.h"
+#include "language/reader.h"
 
 #include "printers.h"
 
@@ -75,11 +76,21 @@ TEST(OperandCut, NoOperandsWithoutASignOrOutsideTheBrackets) {
 }
 
 TEST(Forms, MovAndBinFormsAreTestedIndependently) {
-    EXPECT_EQ(movForms(u"Mov：変数 [ a ] の値を、変数 [ b ] と同じ値にする"), MovFromVariable);
-    EXPECT_EQ(movForms(u"Mov：変数 [ a ] の値を、文字列 [ \"の値を、数値\" ] に変更する"),
-              MovFromNumber | MovFromString);
-    EXPECT_EQ(binForms(u"受け取る書き込む"), BinRead | BinWrite);
-    EXPECT_EQ(binForms(u"Bin"), 0u);
+    const DecodedLine variable = readLine(u"Mov：変数 [ a ] の値を、変数 [ b ] と同じ値にする");
+    EXPECT_TRUE(variable.holds(MovForm::FromVariable));
+    EXPECT_FALSE(variable.holds(MovForm::FromNumber));
+    EXPECT_FALSE(variable.holds(MovForm::FromString));
+
+    const DecodedLine literal =
+        readLine(u"Mov：変数 [ a ] の値を、文字列 [ \"の値を、数値\" ] に変更する");
+    EXPECT_FALSE(literal.holds(MovForm::FromVariable));
+    EXPECT_TRUE(literal.holds(MovForm::FromNumber));
+    EXPECT_TRUE(literal.holds(MovForm::FromString));
+
+    const DecodedLine both = readLine(u"Bin：受け取る書き込む");
+    EXPECT_TRUE(both.holds(BinForm::Read));
+    EXPECT_TRUE(both.holds(BinForm::Write));
+    EXPECT_EQ(readLine(u"Bin：").marks, 0u);
 }
 
 }  // namespace
