@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmorin::dialogs {
 
@@ -363,11 +365,23 @@ bool CommandDialog::eventFilter(QObject* watched, QEvent* event) {
             if (!key->isAutoRepeat() &&
                 (key->key() == Qt::Key_Control || key->key() == Qt::Key_Menu)) {
                 clearClipboard();
+                m_menuKeyGuarded = key->key() == Qt::Key_Menu ? MenuKey::Guarded : MenuKey::Up;
                 return false;
             }
             return filterKey(*control, key);
         }
+        case QEvent::ContextMenu:
+            // X11 asks for the menu before it delivers the menu key, and the key then goes to the
+            // open menu: the guard has to act on the request. Where the key came first it has
+            // acted already.
+            if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+                std::exchange(m_menuKeyGuarded, MenuKey::Up) == MenuKey::Up) {
+                clearClipboard();
+            }
+            return false;
         case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu)
+                m_menuKeyGuarded = MenuKey::Up;
             if (!control->field->display) {
                 cutLength(*control);
                 rebuild();

@@ -49,6 +49,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the guard has already acted on the menu key now held, so that the context menu
+    // request that goes with it does not act again.
+    enum class MenuKey { Up, Guarded };
+
     struct TextControl {
         const TextField* field = nullptr;
         QLineEdit* edit = nullptr;
@@ -73,6 +77,7 @@ private:
     std::array<QComboBox*, 3> m_lists{};
     QButtonGroup* m_optionPair = nullptr;
     QPlainTextEdit* m_preview = nullptr;
+    MenuKey m_menuKeyGuarded = MenuKey::Up;
 };
 
 }  // namespace dialogs

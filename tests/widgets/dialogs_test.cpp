@@ -161,6 +161,26 @@ QAction* contextMenuEntry(QWidget* edit, QKeySequence::StandardKey command) {
     return nullptr;
 }
 
+enum class MenuKeyOrder { RequestFirst, KeyFirst };
+
+// The menu key as a window system delivers it: a context menu request from the keyboard beside
+// the key's press, and the key going to the context menu once that is open.
+void menuKeyAsTheWindowSystemSendsIt(QWidget* field, MenuKeyOrder order) {
+    const auto request = [field] {
+        const QPoint at = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+    };
+    if (order == MenuKeyOrder::RequestFirst)
+        request();
+    QTest::keyPress(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field,
+                    Qt::Key_Menu);
+    if (order == MenuKeyOrder::KeyFirst)
+        request();
+    QTest::keyRelease(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field,
+                      Qt::Key_Menu);
+}
+
 void closeContextMenu() {
     if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
@@ -890,6 +910,9 @@ void DialogsTest::clipboardGuard_data() {
     row("Ctrl in the pointer display", Opcode::Pos, "Text3", "Ctrl", true);
     row("right button on the pointer display", Opcode::Pos, "Text3", "RightButton", true);
     row("menu key in Ost", Opcode::Ost, "Text1", "Menu", true);
+    // X11 asks for the context menu before it delivers the key, which then goes to the menu.
+    row("menu key as X11 sends it", Opcode::Mov, "Text1", "MenuRequestFirst", true);
+    row("menu key, the request after the key", Opcode::Var, "Text1", "MenuKeyFirst", true);
     row("right button on Bin's second field", Opcode::Bin, "Text2", "RightButton", true);
     row("Ctrl in the preview", Opcode::Var, "TextAdd", "Ctrl", false);
     row("right button on the preview", Opcode::Var, "TextAdd", "RightButton", false);
@@ -922,6 +945,10 @@ void DialogsTest::clipboardGuard() {
         QTest::keyClick(widget, Qt::Key_Control, Qt::ShiftModifier | Qt::AltModifier);
     else if (trigger == QStringLiteral("Menu"))
         QTest::keyClick(widget, Qt::Key_Menu);
+    else if (trigger == QStringLiteral("MenuRequestFirst"))
+        menuKeyAsTheWindowSystemSendsIt(widget, MenuKeyOrder::RequestFirst);
+    else if (trigger == QStringLiteral("MenuKeyFirst"))
+        menuKeyAsTheWindowSystemSendsIt(widget, MenuKeyOrder::KeyFirst);
     else if (trigger == QStringLiteral("Shift"))
         QTest::keyClick(widget, Qt::Key_Shift);
     else if (trigger == QStringLiteral("RightButton"))
@@ -939,6 +966,7 @@ void DialogsTest::clipboardGuard() {
         QCOMPARE(e.boxes.messages, QStringList());
     }
     QCOMPARE(e.lines(), QStringList());
+    closeContextMenu();
 }
 
 // No way of pasting brings the clipboard into a field, even one in string kind that would take
