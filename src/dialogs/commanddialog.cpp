@@ -5,6 +5,7 @@
 #include "shell/messageboxes.h"
 #include "shell/twips.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,6 +49,15 @@ const char16_t* const kKindCaptions[] = {u" ab ：変数名", u" 12 ：数値", 
 // A pointer coordinate right-aligned in five columns, as the position display shows it.
 QString fiveColumns(int value) {
     return (QStringLiteral("    ") + QString::number(value)).right(5);
+}
+
+// The open list is as wide as its longest entry, even where the closed box is narrower.
+void fitEntries(QComboBox* combo) {
+    QAbstractItemView* view = combo->view();
+    const int scrollBar = combo->count() > combo->maxVisibleItems()
+                              ? combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                              : 0;
+    view->setMinimumWidth(view->sizeHintForColumn(0) + scrollBar + 2 * view->frameWidth());
 }
 
 }  // namespace
@@ -94,7 +105,11 @@ void CommandDialog::createControls() {
         combo->setGeometry(rectOf(list.at));
         combo->addItems(listEntries(list.list));
         combo->setCurrentIndex(listDefault(list.list));
-        combo->setMaxVisibleItems(16);
+        // A list scrolls through at most 20 rows. Styles that lay the open list over the chosen
+        // entry ignore that limit and open 2001 amounts as tall as the screen.
+        combo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+        combo->setMaxVisibleItems(20);
+        fitEntries(combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
             // In string kind only "＝" and "≠" compare; an order sign snaps back to "＝".
             if (m_declaration.extra == Extra::ComparisonRule && combo == m_lists[0] &&

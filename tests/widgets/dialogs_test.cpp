@@ -200,6 +200,8 @@ private Q_SLOTS:
     void composesItsLine();
     void listsOpenWithTheirEntries_data();
     void listsOpenWithTheirEntries();
+    void openListsShowAtMostTwentyRows_data();
+    void openListsShowAtMostTwentyRows();
     void kindGroups_data();
     void kindGroups();
     void keyFilters_data();
@@ -231,6 +233,38 @@ private Q_SLOTS:
     void pointerDisplay_data();
     void pointerDisplay();
 };
+
+// An open drop-down list is a short list to scroll, not a column as tall as the screen; its
+// entries are shown whole.
+void DialogsTest::openListsShowAtMostTwentyRows_data() {
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Inc amounts") << static_cast<int>(Opcode::Inc) << 20;
+    QTest::newRow("Osp special keys") << static_cast<int>(Opcode::Osp) << 20;
+    QTest::newRow("keep rows, all shown") << static_cast<int>(Opcode::Psh) << 16;
+}
+
+void DialogsTest::openListsShowAtMostTwentyRows() {
+    QFETCH(int, opcode);
+    QFETCH(int, rows);
+
+    Editor e;
+    CommandDialog* dialog = e.windows->openDialog(opcodeAt(opcode));
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    QVERIFY(combo);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QVERIFY(view->isVisible());
+    const int row = view->sizeHintForRow(0);
+    QVERIFY(row > 0);
+    QCOMPARE(view->viewport()->height() / row, rows);
+    for (int i = 0; i < combo->count(); ++i) {
+        QVERIFY2(view->viewport()->width() >=
+                     view->sizeHintForIndex(combo->model()->index(i, 0)).width(),
+                 qPrintable(combo->itemText(i)));
+    }
+    combo->hidePopup();
+}
 
 // Every dialog: its name, caption and size, the line it shows on opening, and the line it
 // appends after the user has filled it in.
