@@ -157,6 +157,7 @@ void CommandDialog::createControls() {
     m_preview->setTabChangesFocus(true);
     useButtonFace(m_preview);
 
+    fitTexts(okButton, cancelButton);
     orderTabs();
 
     if (d.extra == Extra::PointerDisplay) {
@@ -164,6 +165,37 @@ void CommandDialog::createControls() {
         timer->setObjectName(QStringLiteral("Timer1"));
         connect(timer, &QTimer::timeout, this, &CommandDialog::showPointer);
         timer->start(100);
+    }
+}
+
+void CommandDialog::fitTexts(QPushButton* ok, QPushButton* cancel) {
+    // The declared boxes were measured for another font and option mark: a caption or list entry
+    // that needs more room gets it, and what would then reach under OK and Cancel widens the
+    // dialog instead, so the declared size stays the least.
+    const int gap = twips::toPixels(105);
+    const int buttonsBottom = cancel->y() + cancel->height();
+    int overflow = 0;
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QRadioButton*>(widget) &&
+            !qobject_cast<QComboBox*>(widget)) {
+            continue;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const int needed = widget->sizeHint().width();
+        if (needed > widget->width())
+            widget->resize(needed, widget->height());
+        if (widget->y() < buttonsBottom)
+            overflow = std::max(overflow, widget->x() + needed + gap - ok->x());
+    }
+    if (overflow <= 0)
+        return;
+    setFixedSize(width() + overflow, height());
+    for (QWidget* button : {static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+        button->move(button->x() + overflow, button->y());
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (widget->y() >= buttonsBottom)
+            widget->resize(widget->width() + overflow, widget->height());
     }
 }
 

@@ -11,6 +11,7 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace velmorin {
@@ -62,6 +63,7 @@ private:
 
     void createControls();
     void createTextField(int index, const TextField& field);
+    void fitTexts(QPushButton* ok, QPushButton* cancel);
     void orderTabs();
     void chooseKind(int index, int kind);
     bool filterKey(TextControl& control, QKeyEvent* event);

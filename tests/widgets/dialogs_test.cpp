@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -186,6 +187,13 @@ void closeContextMenu() {
         menu->close();
 }
 
+QStringList listEntries(const QComboBox& combo) {
+    QStringList entries;
+    for (int i = 0; i < combo.count(); ++i)
+        entries.append(combo.itemText(i));
+    return entries;
+}
+
 QString repeated(QChar c, int count) {
     return QString(count, c);
 }
@@ -202,6 +210,7 @@ private Q_SLOTS:
     void listsOpenWithTheirEntries();
     void openListsShowAtMostTwentyRows_data();
     void openListsShowAtMostTwentyRows();
+    void textsAreShownWhole();
     void kindGroups_data();
     void kindGroups();
     void keyFilters_data();
@@ -233,6 +242,41 @@ private Q_SLOTS:
     void pointerDisplay_data();
     void pointerDisplay();
 };
+
+// No caption, option or list entry is cut, nor hidden under OK and Cancel, in any dialog; the
+// client area is never smaller than its declared size.
+void DialogsTest::textsAreShownWhole() {
+    Editor e;
+    for (int i = 0; i < kCommandCount; ++i) {
+        CommandDialog* dialog = e.windows->openDialog(opcodeAt(i));
+        const dialogs::DialogDeclaration& d = dialog->declaration();
+        QVERIFY(dialog->width() >= twips::toPixels(d.width));
+        QCOMPARE(dialog->height(), twips::toPixels(d.height));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        QVERIFY(ok);
+        QCOMPARE(ok->x() + ok->width(), dialog->width() - twips::toPixels(135));
+        const QString name = dialog->objectName();
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) ||
+                              qobject_cast<QComboBox*>(w);
+            if (!text || w->parentWidget() != dialog)
+                continue;
+            const QString what = name + u'.' + w->objectName();
+            int needed = w->sizeHint().width();
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                QComboBox probe;
+                probe.setFont(combo->font());
+                probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                probe.addItems(listEntries(*combo));
+                needed = probe.sizeHint().width();
+            }
+            QVERIFY2(w->width() >= needed, qPrintable(what));
+            if (w->y() < ok->y() + ok->height() * 2)
+                QVERIFY2(w->x() + needed <= ok->x(), qPrintable(what));
+        }
+        dialog->close();
+    }
+}
 
 // An open drop-down list is a short list to scroll, not a column as tall as the screen; its
 // entries are shown whole.
@@ -404,7 +448,9 @@ void DialogsTest::composesItsLine() {
     QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(&e.window));
     QCOMPARE(dialog->objectName(), name);
     QCOMPARE(dialog->windowTitle(), caption);
-    QCOMPARE(dialog->size(), twips::size(client.width(), client.height()));
+    // The declared width is the least: a dialog grows where its texts need more room.
+    QVERIFY(dialog->width() >= twips::toPixels(client.width()));
+    QCOMPARE(dialog->height(), twips::toPixels(client.height()));
     if (fixedPlace)
         QCOMPARE(dialog->geometry().topLeft(),
                  QPoint(twips::toPixels(2760), twips::toPixels(3675)));
