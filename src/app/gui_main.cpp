@@ -3,6 +3,7 @@
 
 #include "dialogs/commandwindows.h"
 #include "platform/log/logdesktop.h"
+#include "platform/x11/windowtype.h"
 #include "platform/x11/x11desktop.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
@@ -35,7 +36,13 @@ int main(int argc, char** argv) {
 
     velmorin::QtMessageBoxes boxes;
     velmorin::MainWindow window(desktop, boxes);
-    new velmorin::dialogs::CommandWindows(window, boxes, desktop);
+    auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        commandWindows->setPrepareDialog([](QWidget& dialog) {
+            dialog.winId();
+            velmorin::x11::keepFromMinimising(*dialog.windowHandle());
+        });
+    }
     // Dst with this window in front closes it through Qt, which ends the program.
     x11.setOwnWindowCloser([&window](velmorin::WindowHandle handle) {
         if (handle != static_cast<velmorin::WindowHandle>(window.winId()))

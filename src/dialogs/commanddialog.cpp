@@ -5,9 +5,11 @@
 #include "shell/messageboxes.h"
 #include "shell/twips.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -19,9 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmorin::dialogs {
 
@@ -45,6 +49,15 @@ const char16_t* const kKindCaptions[] = {u" ab ：変数名", u" 12 ：数値", 
 // A pointer coordinate right-aligned in five columns, as the position display shows it.
 QString fiveColumns(int value) {
     return (QStringLiteral("    ") + QString::number(value)).right(5);
+}
+
+// The open list is as wide as its longest entry, even where the closed box is narrower.
+void fitEntries(QComboBox* combo) {
+    QAbstractItemView* view = combo->view();
+    const int scrollBar = combo->count() > combo->maxVisibleItems()
+                              ? combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                              : 0;
+    view->setMinimumWidth(view->sizeHintForColumn(0) + scrollBar + 2 * view->frameWidth());
 }
 
 }  // namespace
@@ -92,7 +105,11 @@ void CommandDialog::createControls() {
         combo->setGeometry(rectOf(list.at));
         combo->addItems(listEntries(list.list));
         combo->setCurrentIndex(listDefault(list.list));
-        combo->setMaxVisibleItems(16);
+        // A list scrolls through at most 20 rows. Styles that lay the open list over the chosen
+        // entry ignore that limit and open 2001 amounts as tall as the screen.
+        combo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+        combo->setMaxVisibleItems(20);
+        fitEntries(combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
             // In string kind only "＝" and "≠" compare; an order sign snaps back to "＝".
             if (m_declaration.extra == Extra::ComparisonRule && combo == m_lists[0] &&
@@ -140,6 +157,7 @@ void CommandDialog::createControls() {
     m_preview->setTabChangesFocus(true);
     useButtonFace(m_preview);
 
+    fitTexts(okButton, cancelButton);
     orderTabs();
 
     if (d.extra == Extra::PointerDisplay) {
@@ -147,6 +165,37 @@ void CommandDialog::createControls() {
         timer->setObjectName(QStringLiteral("Timer1"));
         connect(timer, &QTimer::timeout, this, &CommandDialog::showPointer);
         timer->start(100);
+    }
+}
+
+void CommandDialog::fitTexts(QPushButton* ok, QPushButton* cancel) {
+    // The declared boxes were measured for another font and option mark: a caption or list entry
+    // that needs more room gets it, and what would then reach under OK and Cancel widens the
+    // dialog instead, so the declared size stays the least.
+    const int gap = twips::toPixels(105);
+    const int buttonsBottom = cancel->y() + cancel->height();
+    int overflow = 0;
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QRadioButton*>(widget) &&
+            !qobject_cast<QComboBox*>(widget)) {
+            continue;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const int needed = widget->sizeHint().width();
+        if (needed > widget->width())
+            widget->resize(needed, widget->height());
+        if (widget->y() < buttonsBottom)
+            overflow = std::max(overflow, widget->x() + needed + gap - ok->x());
+    }
+    if (overflow <= 0)
+        return;
+    setFixedSize(width() + overflow, height());
+    for (QWidget* button : {static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+        button->move(button->x() + overflow, button->y());
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (widget->y() >= buttonsBottom)
+            widget->resize(widget->width() + overflow, widget->height());
     }
 }
 
@@ -363,11 +412,23 @@ bool CommandDialog::eventFilter(QObject* watched, QEvent* event) {
             if (!key->isAutoRepeat() &&
                 (key->key() == Qt::Key_Control || key->key() == Qt::Key_Menu)) {
                 clearClipboard();
+                m_menuKeyGuarded = key->key() == Qt::Key_Menu ? MenuKey::Guarded : MenuKey::Up;
                 return false;
             }
             return filterKey(*control, key);
         }
+        case QEvent::ContextMenu:
+            // X11 asks for the menu before it delivers the menu key, and the key then goes to the
+            // open menu: the guard has to act on the request. Where the key came first it has
+            // acted already.
+            if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+                std::exchange(m_menuKeyGuarded, MenuKey::Up) == MenuKey::Up) {
+                clearClipboard();
+            }
+            return false;
         case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu)
+                m_menuKeyGuarded = MenuKey::Up;
             if (!control->field->display) {
                 cutLength(*control);
                 rebuild();

@@ -11,6 +11,7 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace velmorin {
@@ -49,6 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the guard has already acted on the menu key now held, so that the context menu
+    // request that goes with it does not act again.
+    enum class MenuKey { Up, Guarded };
+
     struct TextControl {
         const TextField* field = nullptr;
         QLineEdit* edit = nullptr;
@@ -58,6 +63,7 @@ private:
 
     void createControls();
     void createTextField(int index, const TextField& field);
+    void fitTexts(QPushButton* ok, QPushButton* cancel);
     void orderTabs();
     void chooseKind(int index, int kind);
     bool filterKey(TextControl& control, QKeyEvent* event);
@@ -73,6 +79,7 @@ private:
     std::array<QComboBox*, 3> m_lists{};
     QButtonGroup* m_optionPair = nullptr;
     QPlainTextEdit* m_preview = nullptr;
+    MenuKey m_menuKeyGuarded = MenuKey::Up;
 };
 
 }  // namespace dialogs

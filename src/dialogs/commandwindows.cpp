@@ -37,6 +37,8 @@ CommandDialog* CommandWindows::openDialog(Opcode opcode) {
                                 [this](const QString& line) { m_window.tasks().append(line); },
                                 [this] { m_beep(); }};
         slot = new CommandDialog(declaration(opcode), std::move(services), &m_window);
+        if (m_prepareDialog)
+            m_prepareDialog(*slot);
     }
     slot->show();
     slot->raise();

@@ -2,6 +2,7 @@
 
 #include "shell/appearance.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,12 +21,20 @@ void keepCaptionVisible(QMessageBox& box) {
     }
 }
 
+// Every box of the program is shown through here: room for the caption, and no pictures on the
+// buttons, which a Japanese desktop never shows whatever the style offers.
+int showBox(QMessageBox& box) {
+    keepCaptionVisible(box);
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
+    return box.exec();
+}
+
 }  // namespace
 
 void QtMessageBoxes::message(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::Ok, parent);
-    keepCaptionVisible(box);
-    box.exec();
+    showBox(box);
 }
 
 bool QtMessageBoxes::question(QWidget* parent, const QString& text) {
@@ -33,8 +42,7 @@ bool QtMessageBoxes::question(QWidget* parent, const QString& text) {
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
-    keepCaptionVisible(box);
-    return box.exec() == QMessageBox::Ok;
+    return showBox(box) == QMessageBox::Ok;
 }
 
 MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QString& text) {

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -165,9 +166,36 @@ QAction* contextMenuEntry(QWidget* edit, QKeySequence::StandardKey command) {
     return nullptr;
 }
 
+enum class MenuKeyOrder { RequestFirst, KeyFirst };
+
+// The menu key as a window system delivers it: a context menu request from the keyboard beside
+// the key's press, and the key going to the context menu once that is open.
+void menuKeyAsTheWindowSystemSendsIt(QWidget* field, MenuKeyOrder order) {
+    const auto request = [field] {
+        const QPoint at = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+    };
+    if (order == MenuKeyOrder::RequestFirst)
+        request();
+    QTest::keyPress(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field,
+                    Qt::Key_Menu);
+    if (order == MenuKeyOrder::KeyFirst)
+        request();
+    QTest::keyRelease(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field,
+                      Qt::Key_Menu);
+}
+
 void closeContextMenu() {
     if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
+}
+
+QStringList listEntries(const QComboBox& combo) {
+    QStringList entries;
+    for (int i = 0; i < combo.count(); ++i)
+        entries.append(combo.itemText(i));
+    return entries;
 }
 
 QString repeated(QChar c, int count) {
@@ -184,6 +212,9 @@ private Q_SLOTS:
     void composesItsLine();
     void listsOpenWithTheirEntries_data();
     void listsOpenWithTheirEntries();
+    void openListsShowAtMostTwentyRows_data();
+    void openListsShowAtMostTwentyRows();
+    void textsAreShownWhole();
     void kindGroups_data();
     void kindGroups();
     void keyFilters_data();
@@ -215,6 +246,73 @@ private Q_SLOTS:
     void pointerDisplay_data();
     void pointerDisplay();
 };
+
+// No caption, option or list entry is cut, nor hidden under OK and Cancel, in any dialog; the
+// client area is never smaller than its declared size.
+void DialogsTest::textsAreShownWhole() {
+    Editor e;
+    for (int i = 0; i < kCommandCount; ++i) {
+        CommandDialog* dialog = e.windows->openDialog(opcodeAt(i));
+        const dialogs::DialogDeclaration& d = dialog->declaration();
+        QVERIFY(dialog->width() >= twips::toPixels(d.width));
+        QCOMPARE(dialog->height(), twips::toPixels(d.height));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        QVERIFY(ok);
+        QCOMPARE(ok->x() + ok->width(), dialog->width() - twips::toPixels(135));
+        const QString name = dialog->objectName();
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) ||
+                              qobject_cast<QComboBox*>(w);
+            if (!text || w->parentWidget() != dialog)
+                continue;
+            const QString what = name + u'.' + w->objectName();
+            int needed = w->sizeHint().width();
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                QComboBox probe;
+                probe.setFont(combo->font());
+                probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                probe.addItems(listEntries(*combo));
+                needed = probe.sizeHint().width();
+            }
+            QVERIFY2(w->width() >= needed, qPrintable(what));
+            if (w->y() < ok->y() + ok->height() * 2)
+                QVERIFY2(w->x() + needed <= ok->x(), qPrintable(what));
+        }
+        dialog->close();
+    }
+}
+
+// An open drop-down list is a short list to scroll, not a column as tall as the screen; its
+// entries are shown whole.
+void DialogsTest::openListsShowAtMostTwentyRows_data() {
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Inc amounts") << static_cast<int>(Opcode::Inc) << 20;
+    QTest::newRow("Osp special keys") << static_cast<int>(Opcode::Osp) << 20;
+    QTest::newRow("keep rows, all shown") << static_cast<int>(Opcode::Psh) << 16;
+}
+
+void DialogsTest::openListsShowAtMostTwentyRows() {
+    QFETCH(int, opcode);
+    QFETCH(int, rows);
+
+    Editor e;
+    CommandDialog* dialog = e.windows->openDialog(opcodeAt(opcode));
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    QVERIFY(combo);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QVERIFY(view->isVisible());
+    const int row = view->sizeHintForRow(0);
+    QVERIFY(row > 0);
+    QCOMPARE(view->viewport()->height() / row, rows);
+    for (int i = 0; i < combo->count(); ++i) {
+        QVERIFY2(view->viewport()->width() >=
+                     view->sizeHintForIndex(combo->model()->index(i, 0)).width(),
+                 qPrintable(combo->itemText(i)));
+    }
+    combo->hidePopup();
+}
 
 // Every dialog: its name, caption and size, the line it shows on opening, and the line it
 // appends after the user has filled it in.
@@ -354,7 +452,9 @@ void DialogsTest::composesItsLine() {
     QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(&e.window));
     QCOMPARE(dialog->objectName(), name);
     QCOMPARE(dialog->windowTitle(), caption);
-    QCOMPARE(dialog->size(), twips::size(client.width(), client.height()));
+    // The declared width is the least: a dialog grows where its texts need more room.
+    QVERIFY(dialog->width() >= twips::toPixels(client.width()));
+    QCOMPARE(dialog->height(), twips::toPixels(client.height()));
     if (fixedPlace)
         QCOMPARE(dialog->geometry().topLeft(),
                  QPoint(twips::toPixels(2760), twips::toPixels(3675)));
@@ -894,6 +994,9 @@ void DialogsTest::clipboardGuard_data() {
     row("Ctrl in the pointer display", Opcode::Pos, "Text3", "Ctrl", true);
     row("right button on the pointer display", Opcode::Pos, "Text3", "RightButton", true);
     row("menu key in Ost", Opcode::Ost, "Text1", "Menu", true);
+    // X11 asks for the context menu before it delivers the key, which then goes to the menu.
+    row("menu key as X11 sends it", Opcode::Mov, "Text1", "MenuRequestFirst", true);
+    row("menu key, the request after the key", Opcode::Var, "Text1", "MenuKeyFirst", true);
     row("right button on Bin's second field", Opcode::Bin, "Text2", "RightButton", true);
     row("Ctrl in the preview", Opcode::Var, "TextAdd", "Ctrl", false);
     row("right button on the preview", Opcode::Var, "TextAdd", "RightButton", false);
@@ -926,6 +1029,10 @@ void DialogsTest::clipboardGuard() {
         QTest::keyClick(widget, Qt::Key_Control, Qt::ShiftModifier | Qt::AltModifier);
     else if (trigger == QStringLiteral("Menu"))
         QTest::keyClick(widget, Qt::Key_Menu);
+    else if (trigger == QStringLiteral("MenuRequestFirst"))
+        menuKeyAsTheWindowSystemSendsIt(widget, MenuKeyOrder::RequestFirst);
+    else if (trigger == QStringLiteral("MenuKeyFirst"))
+        menuKeyAsTheWindowSystemSendsIt(widget, MenuKeyOrder::KeyFirst);
     else if (trigger == QStringLiteral("Shift"))
         QTest::keyClick(widget, Qt::Key_Shift);
     else if (trigger == QStringLiteral("RightButton"))
@@ -943,6 +1050,7 @@ void DialogsTest::clipboardGuard() {
         QCOMPARE(e.boxes.messages, QStringList());
     }
     QCOMPARE(e.lines(), QStringList());
+    closeContextMenu();
 }
 
 // No way of pasting brings the clipboard into a field, even one in string kind that would take
