@@ -38,6 +38,8 @@ void VariableTable::Var_Set(const VarKey& key, const QString& value, MessageSink
         return;
     }
     it->second = value;
+    // The value is part of the row the window sorts by; the order is mended when next shown.
+    m_orderStale = true;
     ++m_revision;
 }
 
@@ -75,10 +77,13 @@ void VariableTable::sortIfNeeded() const {
     m_order.reserve(m_rows.size());
     for (const auto& row : m_rows)
         m_order.push_back(&row);
-    // Labels are unique, so ignoring case leaves ties only between labels that differ in case;
-    // the exact comparison settles those.
+    // By the whole row, label then value, with letter case ignored; every label has the same
+    // length, so comparing the two parts in turn compares the rows. Rows equal but for case
+    // (labels that differ only in case) take the exact order of their labels, which are unique.
     std::sort(m_order.begin(), m_order.end(), [](const auto* a, const auto* b) {
-        const int folded = a->first.label().compare(b->first.label(), Qt::CaseInsensitive);
+        int folded = a->first.label().compare(b->first.label(), Qt::CaseInsensitive);
+        if (folded == 0)
+            folded = a->second.compare(b->second, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a->first.label() < b->first.label();
     });
     m_orderStale = false;

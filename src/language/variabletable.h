@@ -79,7 +79,7 @@ public:
     const QString* find(const VarKey& key) const;
 
     // Rows as the variable window shows them (label + value), in display order: ascending by
-    // label with letter case ignored. Sorted lazily, only after a variable came or went.
+    // the whole row with letter case ignored. Sorted lazily, only after a change.
     QString displayRow(int index) const;
     QStringList displayRows() const;
 

@@ -148,7 +148,12 @@ void MainWindow::createPanels() {
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
-    m_mdi->setMinimumSize(twips::size(13620, 8760));
+    // The work area starts at its own size under the menu bar and the frame stays sizable both
+    // ways: no minimum, and scroll bars reach the panels a smaller frame cuts off (without them
+    // the work area would be held at the size of its largest panel).
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    resize(twips::size(13620, 8760) + QSize(0, menuBar()->sizeHint().height()));
 
     m_taskList = new TaskListWindow(m_tasks);
     m_taskList->setWindowIcon(appearance::programIcon());

@@ -53,8 +53,7 @@ MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QSt
     QPushButton* cancel = box.addButton(QStringLiteral(u"キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    keepCaptionVisible(box);
-    box.exec();
+    showBox(box);
     if (box.clickedButton() == save)
         return SaveChoice::Save;
     if (box.clickedButton() == discard)

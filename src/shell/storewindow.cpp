@@ -5,13 +5,33 @@
 #include "shell/twips.h"
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
 namespace velmorin {
+
+namespace {
+
+// Rows one em of the font tall, as a list box sets its fixed-pitch rows: Qt's row is the
+// font's ascent and descent each rounded up, one pixel taller for the IPA Gothic substitute,
+// and sixteen keep rows would then need a scroll bar in a list sized to hold sixteen.
+class EmRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(1, QFontInfo(option.font).pixelSize()));
+        return size;
+    }
+};
+
+}  // namespace
 
 StoreModel::StoreModel(Source source, QObject* parent)
     : QAbstractListModel(parent), m_source(std::move(source)) {
@@ -69,6 +89,7 @@ StoreWindow::StoreWindow(const QString& objectName, const QString& caption,
     m_list->setGeometry(twips::rect(120, 120, 4455, 2940));
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new EmRowDelegate(m_list));
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->installEventFilter(this);

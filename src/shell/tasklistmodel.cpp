@@ -2,6 +2,13 @@
 
 namespace velmorin {
 
+namespace {
+
+// How the list shows a line feed inside a task line; IPA Gothic has this glyph.
+constexpr char16_t kLineFeedMark = u'⏎';
+
+}  // namespace
+
 TaskListModel::TaskListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int TaskListModel::rowCount(const QModelIndex& parent) const {
@@ -11,8 +18,14 @@ int TaskListModel::rowCount(const QModelIndex& parent) const {
 QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::EditRole)
         return m_lines.at(index.row());
+    if (role == Qt::DisplayRole) {
+        // A line feed inside a line (only from hand-edited files) would draw the line as two
+        // rows, which look like two task lines; it shows as a mark in its one row instead.
+        QString shown = m_lines.at(index.row());
+        return shown.replace(u'\n', kLineFeedMark);
+    }
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace velmorin {
 
 namespace {
@@ -117,6 +119,10 @@ void TaskListWindow::deleteLine() {
         return;
     }
     m_model.removeLine(current);
+    // The line that took its place (or the new last line) becomes current and highlighted, so
+    // the next press removes the line the user sees selected; Qt would pick the line above and
+    // leave it plain.
+    setCurrentIndex(std::min(current, m_model.count() - 1));
 }
 
 void TaskListWindow::moveUp() {

@@ -2,12 +2,15 @@
 //   ready                       mapped and focused
 //   motion X Y                  pointer motion, in screen coordinates
 //   button-press N / button-release N
-//   key-press NAMES / key-release NAMES    keysym names of the key's first two levels, "a/A"
+//   key-press NAMES / key-release NAMES    keysym names of the key's first two levels, "a/A";
+//                               a press adds the text it types in quotes, if any, and
+//                               "numlock" while Num Lock is on
 //   closed                      the window was asked to close (it then exits)
 // The end-to-end tests compare this record with what a task list typed and clicked.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstring>
@@ -35,6 +38,34 @@ std::string keyNames(Display* dpy, unsigned keycode) {
         XFree(syms);
     }
     return names;
+}
+
+// The modifier bit that Num Lock sets in the events' state, 0 when no key carries it.
+unsigned numLockMask(Display* dpy) {
+    const KeyCode numLock = XKeysymToKeycode(dpy, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(dpy);
+    unsigned mask = 0;
+    for (int modifier = 0; modifier < 8 && numLock; ++modifier) {
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            if (map->modifiermap[modifier * map->max_keypermod + k] == numLock)
+                mask = 1u << modifier;
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+// What a press types, as a program reading text would see it; control characters count as none.
+std::string pressDetails(Display* dpy, XKeyEvent& key) {
+    char text[16] = {};
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&key, text, sizeof text - 1, &keysym, nullptr);
+    std::string details;
+    if (length > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
+        details += " \"" + std::string(text, static_cast<std::size_t>(length)) + "\"";
+    if (key.state & numLockMask(dpy))
+        details += " numlock";
+    return details;
 }
 
 }  // namespace
@@ -85,9 +116,11 @@ int main() {
                             event.xbutton.button);
                 break;
             case KeyPress:
+                std::printf("key-press %s%s\n", keyNames(dpy, event.xkey.keycode).c_str(),
+                            pressDetails(dpy, event.xkey).c_str());
+                break;
             case KeyRelease:
-                std::printf("%s %s\n", event.type == KeyPress ? "key-press" : "key-release",
-                            keyNames(dpy, event.xkey.keycode).c_str());
+                std::printf("key-release %s\n", keyNames(dpy, event.xkey.keycode).c_str());
                 break;
             case ClientMessage:
                 if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {

@@ -26,6 +26,9 @@ pids+=($runner_pid)
 wait_for 30 grep -q '^clipboard ' "$work/runner.log" || fail "the run never set the clipboard"
 clip=$(xclip -o -selection clipboard 2>&1) || fail "xclip could not read the clipboard: $clip"
 [ "$clip" = "Velmorin clip" ] || fail "clipboard holds '$clip'"
+# The keypad 1 typed so far went with Num Lock off (the server starts so); the one after the
+# flag goes with it on. Only this private server's lock changes.
+xdotool key Num_Lock
 printf '1' >"$work/flag.bin"
 
 wait_for 30 sh -c "! kill -0 $runner_pid 2>/dev/null" || fail "the run did not end"
@@ -43,13 +46,13 @@ expected='button-press 1
 button-release 1
 button-press 3
 button-release 3
-key-press a/A
+key-press a/A "a"
 key-release a/A
-key-press b/B
+key-press b/B "b"
 key-release b/B
-key-press 1/exclam
+key-press 1/exclam "1"
 key-release 1/exclam
-key-press 2/at
+key-press 2/at "2"
 key-release 2/at
 key-press Return
 key-release Return
@@ -61,10 +64,14 @@ key-press F5
 key-release F5
 key-press F12
 key-release F12
-key-press KP_End/KP_1
-key-release KP_End/KP_1
+key-press KP_1 "1"
+key-release KP_1
 key-press Hankaku
 key-release Hankaku
+key-press Num_Lock
+key-release Num_Lock
+key-press KP_1 "1" numlock
+key-release KP_1
 closed'
 actual=$(grep -v '^motion\|^ready' "$work/receiver.log")
 if [ "$actual" != "$expected" ]; then

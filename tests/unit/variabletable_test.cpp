@@ -79,6 +79,29 @@ TEST(VariableTable, DisplayOrderIgnoresLetterCaseAndFollowsChanges) {
     EXPECT_EQ(vars.displayRows().size(), 5);
 }
 
+TEST(VariableTable, DisplayOrderIsTheWholeRowWithLetterCaseIgnored) {
+    VariableTable vars;
+    Messages messages;
+    // Names that differ only in case are ordered by their values; rows that are equal but for
+    // case keep a fixed order, capitals first.
+    const struct {
+        const char16_t* name;
+        const char16_t* value;
+    } rows[] = {{u"b", u"0"}, {u"A", u"2"}, {u"c", u"7"},     {u"ab", u"0"},
+                {u"a", u"1"}, {u"C", u"7"}, {u"x", u"\"Q\""}, {u"X", u"\"p\""}};
+    for (const auto& row : rows)
+        vars.add(VarKey(QStringView(row.name)), QString::fromUtf16(row.value));
+    EXPECT_EQ(vars.displayRows(),
+              (QStringList{"a         1", "A         2", "ab        0", "b         0",
+                           "C         7", "c         7", "X         \"p\"", "x         \"Q\""}));
+
+    // A new value can move a row: the order is the row's whole text.
+    vars.Var_Set(u"a", QStringLiteral("3"), messages);
+    EXPECT_EQ(vars.displayRow(0), QStringLiteral("A         2"));
+    EXPECT_EQ(vars.displayRow(1), QStringLiteral("a         3"));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
 TEST(VariableTable, LookupsStayCorrectAtTenThousandRows) {
     VariableTable vars;
     Messages messages;

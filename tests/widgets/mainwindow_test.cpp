@@ -2,12 +2,20 @@
 
 #include "language/keepstore.h"
 #include "language/variabletable.h"
+#include "platform/eventsink.h"
+#include "platform/log/logdesktop.h"
+#include "shell/mainwindow.h"
+#include "shell/tasklistmodel.h"
+#include "shell/tasklistwindow.h"
+#include "shell/twips.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +50,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startsUntitled();
+    void frameIsSizable();
     void menuItems_data();
     void menuItems();
     void menuOrder();
@@ -111,6 +120,23 @@ void MainWindowTest::startsUntitled() {
     QVERIFY(e.shown(QStringLiteral("TaskList")));
     QVERIFY(!e.shown(QStringLiteral("Variable")));
     QVERIFY(!e.shown(QStringLiteral("Keep")));
+}
+
+void MainWindowTest::frameIsSizable() {
+    Editor& e = *m_editor;
+    const QMdiArea* work = e.find<QMdiArea>(QStringLiteral("MDIClient"));
+    QCOMPARE(work->size(), twips::size(13620, 8760));
+
+    // The user may make the frame smaller than it starts, even than the task list panel, and
+    // scroll to what it cuts off; and larger again.
+    const QSize start = e.window.size();
+    const QSize smaller(start.width() / 2, start.height() / 2);
+    e.window.resize(smaller);
+    QTRY_COMPARE(e.window.size(), smaller);
+    QTRY_VERIFY(work->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(work->verticalScrollBar()->maximum() > 0);
+    e.window.resize(start + QSize(100, 100));
+    QTRY_COMPARE(e.window.size(), start + QSize(100, 100));
 }
 
 void MainWindowTest::menuItems_data() {

@@ -1,6 +1,12 @@
 #include "shell/storewindow.h"
 #include "language/keepstore.h"
 #include "language/variabletable.h"
+#include "shell/appearance.h"
+#include "shell/twips.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QScrollBar>
 
 #include <QAbstractItemModelTester>
 #include <QListView>
@@ -47,9 +53,48 @@ class StoreWindowTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void windowsKeepTheirSizeAndShowAllKeepRows_data();
+    void windowsKeepTheirSizeAndShowAllKeepRows();
     void keepWindowFollowsTheStore();
     void variableWindowFollowsTheTable();
 };
+
+void StoreWindowTest::initTestCase() {
+    // The program's own font, whose line height decides how many rows fit.
+    appearance::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+}
+
+void StoreWindowTest::windowsKeepTheirSizeAndShowAllKeepRows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("variables") << "Variable";
+    QTest::newRow("keep rows") << "Keep";
+}
+
+void StoreWindowTest::windowsKeepTheirSizeAndShowAllKeepRows() {
+    QFETCH(QString, name);
+
+    // Sixteen rows of either store: all sixteen keep rows are in view without scrolling.
+    KeepStore keep;
+    keep.reset();
+    StoreWindow window(name, name, StoreModel::of(keep));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), twips::size(4680, 3195));
+    auto* list = window.findChild<QListView*>(QStringLiteral("List1"));
+    QCOMPARE(list->geometry(), twips::rect(120, 120, 4455, 2940));
+    QCOMPARE(list->model()->rowCount(), KeepStore::kRows);
+    list->doItemsLayout();
+    QCoreApplication::processEvents();
+    const QRect last = list->visualRect(list->model()->index(KeepStore::kRows - 1, 0));
+    // No row is squeezed below the font's size to make them fit.
+    QVERIFY(last.height() >= QFontInfo(list->font()).pixelSize());
+    QVERIFY2(last.bottom() < list->viewport()->height(),
+             qPrintable(QStringLiteral("row bottom %1, viewport %2")
+                            .arg(last.bottom())
+                            .arg(list->viewport()->height())));
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+}
 
 void StoreWindowTest::keepWindowFollowsTheStore() {
     KeepStore keep;

@@ -13,9 +13,6 @@ using namespace velmorin;
 
 namespace {
 
-// The line a delete leaves current is the list control's business.
-constexpr int kAnyCurrent = -2;
-
 const QString kWait = QStringLiteral(u"Wai：[ 500 ] ミリ秒停止する");
 const QStringList kFive{"1", "2", "3", "4", "5"};
 
@@ -33,6 +30,7 @@ private Q_SLOTS:
     void buttonsRefuse_data();
     void buttonsRefuse();
     void focusPicksNoCurrentLine();
+    void lineFeedShownAsMark();
 
 private:
     // Fills the list, highlights some lines and makes one current, as clicks with Ctrl would.
@@ -81,9 +79,15 @@ void TaskListTest::buttonsAct_data() {
 
     const QStringList del{"Command1"}, up{"Command2"}, down{"Command3"}, toggle{"Command4"};
 
+    // After a delete the line that took its place is current, or the new last line.
     QTest::newRow("delete takes the current line, nothing asked")
-        << QStringList{"a", "b", "c"} << QList<int>{} << 1 << del << QStringList{"a", "c"}
-        << kAnyCurrent;
+        << QStringList{"a", "b", "c"} << QList<int>{} << 1 << del << QStringList{"a", "c"} << 1;
+    QTest::newRow("delete the last line")
+        << QStringList{"a", "b", "c"} << QList<int>{} << 2 << del << QStringList{"a", "b"} << 1;
+    QTest::newRow("delete the only line")
+        << QStringList{"a"} << QList<int>{} << 0 << del << QStringList{} << -1;
+    QTest::newRow("delete twice takes the line shown current")
+        << kFive << QList<int>{} << 1 << (del + del) << QStringList{"1", "4", "5"} << 1;
     QTest::newRow("up swaps with the line above")
         << kFive << QList<int>{} << 2 << up << QStringList{"1", "3", "2", "4", "5"} << 1;
     QTest::newRow("up onto the first place")
@@ -110,8 +114,7 @@ void TaskListTest::buttonsAct_data() {
 
     // Extended selection: the buttons act on the current line only.
     QTest::newRow("highlighted lines: delete the current one only")
-        << kFive << QList<int>{0, 1, 4} << 2 << del << QStringList{"1", "2", "4", "5"}
-        << kAnyCurrent;
+        << kFive << QList<int>{0, 1, 4} << 2 << del << QStringList{"1", "2", "4", "5"} << 2;
     QTest::newRow("highlighted lines: move the current one only")
         << kFive << QList<int>{0, 4} << 2 << up << QStringList{"1", "3", "2", "4", "5"} << 1;
     QTest::newRow("highlighted lines: toggle the current one only")
@@ -135,9 +138,14 @@ void TaskListTest::buttonsAct() {
         press(button);
 
     QCOMPARE(m_model->lines(), result);
-    if (resultCurrent != kAnyCurrent)
-        QCOMPARE(m_window->currentIndex(), resultCurrent);
+    QCOMPARE(m_window->currentIndex(), resultCurrent);
     QCOMPARE(refused.count(), 0);
+    // The next press acts on the current line, so it is the line the user sees highlighted.
+    QList<int> highlightedAfter;
+    const QListView* list = m_window->findChild<QListView*>(QStringLiteral("List1"));
+    for (const QModelIndex& row : list->selectionModel()->selectedRows())
+        highlightedAfter.append(row.row());
+    QCOMPARE(highlightedAfter, resultCurrent < 0 ? QList<int>{} : QList<int>{resultCurrent});
 }
 
 void TaskListTest::buttonsRefuse_data() {
@@ -201,6 +209,24 @@ void TaskListTest::focusPicksNoCurrentLine() {
     press(QStringLiteral("Command1"));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(m_model->lines(), (QStringList{"a", "b", "c"}));
+}
+
+void TaskListTest::lineFeedShownAsMark() {
+    // A hand-edited file can put a line feed inside a task line; it must not look like two.
+    const QString withFeed = QStringLiteral("Och\nnext");
+    m_model->setLines({withFeed, QStringLiteral("b")});
+    const QModelIndex row = m_model->index(0);
+    const QString shown = row.data(Qt::DisplayRole).toString();
+    QVERIFY2(!shown.contains(u'\n'), qPrintable(shown));
+    QCOMPARE(shown, QStringLiteral(u"Och⏎next"));
+    // What is stored, run and saved stays as it was read.
+    QCOMPARE(m_model->lineAt(0), withFeed);
+    QCOMPARE(m_model->lines(), (QStringList{withFeed, QStringLiteral("b")}));
+
+    QListView* list = m_window->findChild<QListView*>(QStringLiteral("List1"));
+    const QStyleOptionViewItem option;
+    QCOMPARE(list->itemDelegate()->sizeHint(option, row).height(),
+             list->itemDelegate()->sizeHint(option, m_model->index(1)).height());
 }
 
 QTEST_MAIN(TaskListTest)

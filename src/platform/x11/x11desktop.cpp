@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
@@ -155,9 +156,15 @@ void X11Desktop::mouseEvent(MouseFlag flag) {
 
 unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
     borrowed = false;
-    if (const KeyCode code = XKeysymToKeycode(m_x->dpy, keysym))
-        return code;
-    // The keymap has no key for this keysym: bind it to a keycode nobody uses, for the stroke.
+    // A keypad keysym on a key's second level types only while Num Lock is on; otherwise the key
+    // types its first level (KP_End for KP_1). The keypad codes type their digit in either
+    // state, so they take only a key whose first level they are.
+    const bool keypad = IsKeypadKey(keysym);
+    if (!keypad) {
+        if (const KeyCode code = XKeysymToKeycode(m_x->dpy, keysym))
+            return code;
+    }
+    // Otherwise bind the keysym to a keycode nobody uses, for the stroke.
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(m_x->dpy, &minCode, &maxCode);
     int perCode = 0;
@@ -165,15 +172,20 @@ unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
                                       maxCode - minCode + 1, &perCode);
     if (!map)
         return 0;
+    unsigned firstLevel = 0;
     unsigned spare = 0;
-    for (int code = maxCode; code >= minCode && !spare; --code) {
-        bool empty = true;
-        for (int i = 0; i < perCode && empty; ++i)
-            empty = map[(code - minCode) * perCode + i] == NoSymbol;
-        if (empty && !m_borrowed.contains(static_cast<unsigned>(code)))
+    for (int code = maxCode; code >= minCode && !firstLevel; --code) {
+        const KeySym* symbols = map + (code - minCode) * perCode;
+        if (perCode > 0 && symbols[0] == keysym)
+            firstLevel = static_cast<unsigned>(code);
+        const bool empty = std::all_of(symbols, symbols + perCode,
+                                       [](KeySym symbol) { return symbol == NoSymbol; });
+        if (!spare && empty && !m_borrowed.contains(static_cast<unsigned>(code)))
             spare = static_cast<unsigned>(code);
     }
     XFree(map);
+    if (firstLevel)
+        return firstLevel;
     for (auto it = m_borrowed.begin(); !spare && it != m_borrowed.end(); ++it) {
         const bool held =
             std::any_of(m_heldKeys.begin(), m_heldKeys.end(),
