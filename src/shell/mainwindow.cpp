@@ -260,6 +260,9 @@ bool MainWindow::saveUnderNewName() {
 }
 
 void MainWindow::showPanel(QMdiSubWindow* panel) {
+    // A panel minimised inside the work area comes back whole, not as its title bar.
+    if (panel->isMinimized())
+        panel->showNormal();
     panel->show();
     panel->raise();
     m_mdi->setActiveSubWindow(panel);

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiSubWindow>
 #include <QTest>
 
 using namespace velmorin;
@@ -241,6 +242,7 @@ private Q_SLOTS:
     void cancelDiscardsTheDialog();
     void reopeningAnOpenDialogKeepsIt();
     void aRunClosesTheToolboxAndEveryDialog();
+    void aMinimisedToolboxComesBack();
     void toolboxButtons_data();
     void toolboxButtons();
     void pointerDisplay_data();
@@ -1265,6 +1267,22 @@ void DialogsTest::reopeningAnOpenDialogKeepsIt() {
     }
     QCOMPARE(e.beeps, 0);
     QCOMPARE(e.lines(), QStringList());
+}
+
+// The toolbox can be minimised inside the main window; its menu entry brings it back whole.
+void DialogsTest::aMinimisedToolboxComesBack() {
+    Editor e;
+    e.windows->showToolbox();
+    Toolbox* toolbox = e.windows->toolbox();
+    QVERIFY(toolbox);
+    auto* panel = qobject_cast<QMdiSubWindow*>(toolbox->parentWidget());
+    QVERIFY(panel);
+    panel->showMinimized();
+    QVERIFY(panel->isMinimized());
+
+    e.windows->showToolbox();
+    QVERIFY(!panel->isMinimized());
+    QVERIFY(toolbox->isVisible());
 }
 
 // Starting a run closes the toolbox and every dialog, discarding what was typed.
