@@ -38,10 +38,13 @@ int main(int argc, char** argv) {
     velmorin::MainWindow window(desktop, boxes);
     auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        commandWindows->setPrepareDialog([](QWidget& dialog) {
-            dialog.winId();
-            velmorin::x11::keepFromMinimising(*dialog.windowHandle());
-        });
+        // Neither a dialog nor a message box may be minimised away from its owner.
+        const auto keepInReach = [](QWidget& window) {
+            window.winId();
+            velmorin::x11::keepFromMinimising(*window.windowHandle());
+        };
+        commandWindows->setPrepareDialog(keepInReach);
+        boxes.setPrepareWindow(keepInReach);
     }
     // Dst with this window in front closes it through Qt, which ends the program.
     x11.setOwnWindowCloser([&window](velmorin::WindowHandle handle) {

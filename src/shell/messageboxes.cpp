@@ -21,16 +21,18 @@ void keepCaptionVisible(QMessageBox& box) {
     }
 }
 
+}  // namespace
+
 // Every box of the program is shown through here: room for the caption, and no pictures on the
 // buttons, which a Japanese desktop never shows whatever the style offers.
-int showBox(QMessageBox& box) {
+int QtMessageBoxes::showBox(QMessageBox& box) {
     keepCaptionVisible(box);
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
+    if (m_prepareWindow)
+        m_prepareWindow(box);
     return box.exec();
 }
-
-}  // namespace
 
 void QtMessageBoxes::message(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::Ok, parent);

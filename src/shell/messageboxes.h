@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QMessageBox;
 class QWidget;
 
 namespace velmorin {
@@ -26,6 +29,16 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
+
+    // Runs on every box before it is first shown: what the window system needs told about it.
+    void setPrepareWindow(std::function<void(QWidget&)> prepare) {
+        m_prepareWindow = std::move(prepare);
+    }
+
+private:
+    int showBox(QMessageBox& box);
+
+    std::function<void(QWidget&)> m_prepareWindow;
 };
 
 }  // namespace velmorin

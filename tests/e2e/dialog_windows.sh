@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A command dialog under a real window manager: it belongs to the main window and offers a close
+# A command dialog and a message box under a real window manager: it belongs to the main window and offers a close
 # box only, so it cannot be minimised on its own and take the program out of reach; minimising
 # the main window takes the dialog along and bringing it back brings the dialog too.
 # Runs on a private Xvfb with openbox.
@@ -40,6 +40,19 @@ case $actions in
 esac
 owner=$(xprop -id "$dialog" WM_TRANSIENT_FOR | awk '{print $NF}')
 [ $((owner)) -eq $((main)) ] || fail "the dialog belongs to $owner, not to the main window $main"
+
+# A message box of the program is held the same way: Ctrl in a field shows one.
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+xdotool key ctrl
+wait_for 5 has_window '^Velmorin２$' || fail "the clipboard message did not appear"
+box=$(window_with '^Velmorin２$')
+sleep 0.3
+actions=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
+case $actions in
+  *MINIMIZE* | *MAXIMIZE*) fail "the message box offers more than a close box: $actions" ;;
+esac
+keys_to '^Velmorin２$' Return
+wait_for 5 no_window '^Velmorin２$' || fail "the message box did not close"
 
 xdotool windowminimize --sync "$main"
 wait_for 5 no_window "$dialog_title" || fail "the dialog stayed when the main window was minimised"
