@@ -1,11 +1,13 @@
 #include "app/runnercli.h"
 
 #include "engine/taskrunner.h"
+#include "language/checker.h"
 #include "language/keepstore.h"
 #include "language/taskfile.h"
 #include "language/variabletable.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
+#include "platform/taskfiles.h"
 #include "platform/x11/x11desktop.h"
 
 #include <QFile>
@@ -16,26 +18,18 @@
 #include <functional>
 #include <optional>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace velmorin {
 
 namespace {
 
 constexpr int kWriteError = 1;
+constexpr int kFindings = 1;
 constexpr int kUsageError = 2;
-
-// Reading stops here, so no input (an endless pipe, /dev/zero) can make the runner hold more.
-// 10000 lines average 419 bytes each, more than twice the longest line a dialog writes with
-// fixed-length fields (Ost with 128 characters, about 180 bytes); only string literals typed at
-// length make longer lines.
-constexpr qsizetype kMaxBytes = qsizetype{4} << 20;
-constexpr qsizetype kReadPiece = qsizetype{64} << 10;
 
 const char* const kUsage =
     "usage: velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11] FILE\n"
-    "       (FILE - reads standard input; a task file holds at most 10000 lines and 4 MiB)";
+    "       velmorin2-run --check [--utf8] FILE\n"
+    "       (FILE - reads standard input; a task file holds at most 10000 lines and 16 MiB)";
 
 enum class DesktopKind { Log, X11 };
 
@@ -44,6 +38,8 @@ struct Options {
     RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
     DesktopKind desktop = DesktopKind::Log;
     std::optional<qint64> maxLines;
+    // Report the lines that will not do what they seem to, instead of running.
+    bool check = false;
     // The name as the system gave it: a name that is not valid UTF-8 must still open.
     QByteArray file;
 };
@@ -96,6 +92,8 @@ std::optional<Options> parse(const QByteArrayList& arguments, QString& error) {
         const QString argument = QFile::decodeName(arguments[i]);
         if (argument == u"--utf8") {
             options.encoding = taskfile::Encoding::Utf8;
+        } else if (argument == u"--check") {
+            options.check = true;
         } else if (argument == u"--instant") {
             options.waits = RecordingUser::Waits::Instant;
         } else if (argument == u"--max-lines" || argument.startsWith(u"--max-lines=")) {
@@ -141,59 +139,43 @@ std::optional<Options> parse(const QByteArrayList& arguments, QString& error) {
     return options;
 }
 
-QString cannotRead(const QString& name, int error) {
-    return QStringLiteral("cannot read '%1': %2")
-        .arg(name, QString::fromLocal8Bit(std::strerror(error)));
+// What went wrong with the task file, for standard error.
+QString readProblem(const QString& name, const taskfiles::ReadResult& read) {
+    switch (read.problem) {
+        case taskfiles::ReadProblem::None:
+            break;
+        case taskfiles::ReadProblem::CannotOpen:
+        case taskfiles::ReadProblem::CannotRead:
+            return QStringLiteral("cannot read '%1': %2")
+                .arg(name, QString::fromLocal8Bit(std::strerror(read.systemError)));
+        case taskfiles::ReadProblem::TooLarge:
+            return QStringLiteral(
+                       "'%1' is larger than %2 bytes (16 MiB), more than a task file of "
+                       "%3 lines needs")
+                .arg(name)
+                .arg(taskfile::kMaxFileBytes)
+                .arg(taskfile::kMaxLines);
+        case taskfiles::ReadProblem::TooManyLines:
+            return QStringLiteral("'%1' has more than %2 lines, the most a task list holds")
+                .arg(name)
+                .arg(taskfile::kMaxLines);
+    }
+    return {};
 }
 
-// Reads the task file a piece at a time, taking what has arrived rather than waiting for a full
-// piece, and refuses it as soon as it holds more lines than a task list or more bytes than such
-// a task file needs, without reading on.
-std::optional<QStringList> readTaskFile(const Options& options, std::FILE* in, QString& error) {
-    const QString name = QFile::decodeName(options.file);
-    const bool standardInput = options.file == "-";
-    const int fd =
-        standardInput ? fileno(in) : ::open(options.file.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = cannotRead(name, errno);
-        return std::nullopt;
+// Prints each finding as "FILE:LINE: text"; 0 when there is none, 1 when there are findings or
+// they could not all be written.
+int printFindings(const QString& name, const QStringList& lines, std::FILE* out, std::FILE* err) {
+    const std::vector<checker::Finding> findings = checker::check(lines);
+    StreamSink sink(out);
+    for (const checker::Finding& finding : findings)
+        sink.record(QStringLiteral("%1:%2: %3").arg(name).arg(finding.line + 1).arg(finding.text));
+    if (sink.error() != 0) {
+        std::fprintf(err, "velmorin2-run: cannot write the findings to standard output: %s\n",
+                     std::strerror(sink.error()));
+        return kWriteError;
     }
-    taskfile::LineReader reader(options.encoding);
-    QByteArray piece(kReadPiece, Qt::Uninitialized);
-    qsizetype total = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, piece.data(), static_cast<std::size_t>(piece.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = cannotRead(name, errno);
-            break;
-        }
-        if (got == 0)
-            break;
-        total += got;
-        if (total > kMaxBytes) {
-            error = QStringLiteral(
-                        "'%1' is larger than %2 bytes (4 MiB), more than a task file "
-                        "of %3 lines needs")
-                        .arg(name)
-                        .arg(kMaxBytes)
-                        .arg(taskfile::kMaxLines);
-            break;
-        }
-        reader.add(QByteArrayView(piece.constData(), got));
-        if (reader.lineCount() > taskfile::kMaxLines) {
-            error = QStringLiteral("'%1' has more than %2 lines, the most a task list holds")
-                        .arg(name)
-                        .arg(taskfile::kMaxLines);
-            break;
-        }
-    }
-    if (!standardInput)
-        ::close(fd);
-    if (!error.isEmpty())
-        return std::nullopt;
-    return reader.finish();
+    return findings.empty() ? 0 : kFindings;
 }
 
 void fail(std::FILE* err, const QString& message) {
@@ -209,13 +191,19 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         fail(err, error);
         return kUsageError;
     }
-    std::optional<QStringList> lines = readTaskFile(*options, in, error);
-    if (!lines) {
-        std::fprintf(err, "velmorin2-run: %s\n", error.toLocal8Bit().constData());
+    const std::optional<taskfile::Encoding> encoding = options->encoding;
+    taskfiles::ReadResult read = options->file == "-"
+                                     ? taskfiles::readDescriptor(fileno(in), encoding)
+                                     : taskfiles::readFile(options->file, encoding);
+    const QString name = QFile::decodeName(options->file);
+    if (read.problem != taskfiles::ReadProblem::None) {
+        std::fprintf(err, "velmorin2-run: %s\n", readProblem(name, read).toLocal8Bit().constData());
         return kUsageError;
     }
+    if (options->check)
+        return printFindings(name, read.lines, out, err);
 
-    LineListSource tasks(std::move(*lines));
+    LineListSource tasks(std::move(read.lines));
     VariableTable vars;
     KeepStore keep;
     StreamSink sink(out);

@@ -1,8 +1,7 @@
 #include "language/taskfile.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <utility>
 
 namespace velmorin::taskfile {
 
@@ -22,49 +21,21 @@ QStringDecoder decoderFor(Encoding encoding) {
 
 }  // namespace
 
-void LineSplitter::add(QStringView text) {
-    if (text.isEmpty())
-        return;
-    // A line feed that opens this piece may end the line the last piece ended with a CR.
-    if (std::exchange(m_afterCarriageReturn, false) && text.front() == u'\n')
-        text = text.sliced(1);
-    while (!text.isEmpty()) {
-        const qsizetype cr = text.indexOf(u'\r');
-        if (cr < 0) {
-            m_open.append(text);
-            return;
-        }
-        m_open.append(text.first(cr));
-        m_lines.append(std::exchange(m_open, QString()));
-        text = text.sliced(cr + 1);
-        m_afterCarriageReturn = text.isEmpty();
-        if (text.startsWith(u'\n'))
-            text = text.sliced(1);
-    }
-}
-
-QStringList LineSplitter::finish() {
-    if (!m_open.isEmpty())
-        m_lines.append(std::exchange(m_open, QString()));
-    m_afterCarriageReturn = false;
-    return std::exchange(m_lines, QStringList());
-}
-
 QStringList splitLines(const QString& text) {
-    LineSplitter splitter;
-    splitter.add(text);
-    return splitter.finish();
-}
-
-LineReader::LineReader(Encoding encoding)
-    : m_decoder(encoding == Encoding::Utf8 ? QStringDecoder(QStringDecoder::Utf8)
-                                           : QStringDecoder(kCodePage932)) {
-    Q_ASSERT(m_decoder.isValid());
-}
-
-void LineReader::add(QByteArrayView bytes) {
-    const QString text = m_decoder.decode(bytes);
-    m_splitter.add(text);
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype cr = text.indexOf(u'\r', start);
+        if (cr < 0) {
+            lines.append(text.mid(start));
+            break;
+        }
+        lines.append(text.mid(start, cr - start));
+        start = cr + 1;
+        if (start < text.size() && text[start] == u'\n')
+            ++start;
+    }
+    return lines;
 }
 
 QStringList decode(const QByteArray& bytes, Encoding encoding) {

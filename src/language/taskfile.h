@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <optional>
@@ -22,42 +21,14 @@ inline constexpr int kMaxLines = 10000;
 // end does not make an extra empty line.
 QStringList splitLines(const QString& text);
 
-// Splits text that arrives in pieces by the rule of splitLines, so that a reader can count the
-// lines while it reads and stop early. A line end split between two pieces is still one.
-class LineSplitter {
-public:
-    void add(QStringView text);
-    // The lines so far, a last line without its terminator included.
-    qsizetype lineCount() const { return m_lines.size() + (m_open.isEmpty() ? 0 : 1); }
-    QStringList finish();
-
-private:
-    QStringList m_lines;
-    QString m_open;  // the line read so far; a line has at least one character until it ends
-    bool m_afterCarriageReturn = false;
-};
-
-// Decodes the bytes of a task file that arrive in pieces and splits them into task lines.
-class LineReader {
-public:
-    explicit LineReader(Encoding encoding);
-    void add(QByteArrayView bytes);
-    qsizetype lineCount() const { return m_splitter.lineCount(); }
-    QStringList finish() { return m_splitter.finish(); }
-
-private:
-    QStringDecoder m_decoder;
-    LineSplitter m_splitter;
-};
-
 // Decodes the bytes of a task file and splits them into task lines. Bytes the encoding cannot
 // decode become a substitute character; nothing is refused.
 QStringList decode(const QByteArray& bytes, Encoding encoding = Encoding::CodePage932);
 
-// The largest task file read: room for kMaxLines lines of some 3300 full-width characters each,
-// far beyond what ten thousand composed lines take, while a larger file is refused before
-// anything is decoded.
-inline constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+// The largest task file read: room for kMaxLines lines of some 800 full-width characters each,
+// far beyond what ten thousand composed lines take, while a reader never holds more than a small
+// bounded amount whatever it is given.
+inline constexpr qint64 kMaxFileBytes = qint64(16) * 1024 * 1024;
 
 struct Decoded {
     QStringList lines;

@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// Reading and writing task files on disk, with every failure turned into a message for the
-// user. No window is touched here; the main window asks the questions and shows the messages.
+// The editor's side of task files: it reads and writes them through the shared module
+// (platform/taskfiles.h) and turns every problem into a message for the user. No window is
+// touched here; the main window asks the questions and shows the messages.
 namespace velmorin::taskfileio {
 
 struct ReadResult {
@@ -22,11 +23,7 @@ struct ReadResult {
 // cannot hold it.
 ReadResult read(const QString& path);
 
-// Writes the lines to a new file beside the target and puts it in the target's place only when
-// everything was written: a failure leaves an existing file exactly as it was. Only where the
-// folder refuses new files is an existing file written in place, where a disk that fills up
-// meanwhile can leave it cut short. A line that code page 932 cannot hold stops the save before
-// anything is written.
+// Writes the lines in code page 932, as taskfiles::writeFile does; a message when it fails.
 std::optional<QString> write(const QString& path, const QStringList& lines);
 
 // An existing ordinary file: not a folder, not hidden.

@@ -1,6 +1,8 @@
 // The runner as a process, where golden files cannot reach: input that must be refused, a record
 // that cannot be written, and file names that are no valid text.
 
+#include "../unit/printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -86,7 +88,7 @@ TEST_F(RunnerProcess, StopsReadingEndlessInputAtItsLimits) {
         start(runner, {asStandardInput ? QStringLiteral("-") : QStringLiteral("/dev/zero")});
         finish(runner);
         EXPECT_EQ(runner.exitCode(), 2) << asStandardInput;
-        EXPECT_TRUE(runner.readAllStandardError().contains("larger than 4194304 bytes"));
+        EXPECT_TRUE(runner.readAllStandardError().contains("larger than 16777216 bytes"));
     }
 
     // Lines that keep coming on a pipe that stays open: refused at line 10001, before its end.
@@ -148,6 +150,43 @@ TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
     finish(runner);
     EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
     EXPECT_TRUE(runner.readAllStandardOutput().startsWith("wait 1\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// --check reads the file as a run would and prints "FILE:LINE: text" for each finding.
+TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
+    struct CheckCase {
+        QByteArray bytes;
+        int exitCode;
+        QStringList findings;  // after "FILE:"
+    };
+    const CheckCase cases[] = {
+        {"Var\xef\xbc\x9a\xe5\xa4\x89\xe6\x95\xb0 [ a ] \xe3\x81\xae\xe6\xba\x96\xe5\x82\x99"
+         "\xe3\x82\x92\xe3\x81\x99\xe3\x82\x8b\r\n// a comment\r\n",
+         0,
+         {}},
+        {"Fin\xef\xbc\x9a\r\nXyz\r\nJmp\xef\xbc\x9a\xe6\xac\xa1\xe3\x81\xaf\xe3\x83\xa9\xe3\x83\x99"
+         "\xe3\x83\xab [ x ] \xe3\x81\x8b\xe3\x82\x89\r\n",
+         1,
+         {QStringLiteral(u"2: 命令 [ Xyz ] はないため、この行は実行されません"),
+          QStringLiteral(u"3: ラベル [ x ] がないため、ジャンプできません")}},
+    };
+    for (const CheckCase& c : cases) {
+        const QString path = writeTask(c.bytes);
+        QProcess runner;
+        start(runner, {QStringLiteral("--check"), QStringLiteral("--utf8"), path});
+        finish(runner);
+        EXPECT_EQ(runner.exitCode(), c.exitCode);
+        QStringList expected;
+        for (const QString& finding : c.findings)
+            expected.append(path + u':' + finding);
+        QStringList printed =
+            QString::fromUtf8(runner.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(printed, expected);
+    }
 }
 
 }  // namespace

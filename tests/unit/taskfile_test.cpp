@@ -1,8 +1,11 @@
 #include "language/taskfile.h"
+#include "platform/taskfiles.h"
 
 #include "printers.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace velmorin;
 
@@ -30,28 +33,17 @@ TEST(TaskFileReading, SplitsAtCarriageReturns) {
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(taskfile::splitLines(text), c.lines) << c.why;
 
-        // Read a character at a time, so every line end is split between pieces: the same
-        // lines, and the count while reading is never more than the lines in the end.
-        taskfile::LineSplitter splitter;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            splitter.add(QStringView(text).sliced(i, 1));
-            EXPECT_LE(splitter.lineCount(), c.lines.size()) << c.why;
-        }
-        EXPECT_EQ(splitter.lineCount(), c.lines.size()) << c.why;
-        EXPECT_EQ(splitter.finish(), c.lines) << c.why << " (in pieces)";
-    }
-}
-
-TEST(TaskFileReading, BytesInPiecesDecodeAsAWhole) {
-    // Multi-byte characters and CR LF cut between pieces, in both encodings.
-    const QStringList lines{QStringLiteral(u"Lbl：*あ①"), QString(), QStringLiteral(u"x～")};
-    for (const taskfile::Encoding encoding :
-         {taskfile::Encoding::CodePage932, taskfile::Encoding::Utf8}) {
-        const QByteArray bytes = taskfile::encode(lines, encoding).bytes;
-        taskfile::LineReader reader(encoding);
-        for (const char byte : bytes)
-            reader.add(QByteArrayView(&byte, 1));
-        EXPECT_EQ(reader.finish(), lines);
+        // The file reader counts lines on the bytes before it decodes them: it must agree.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.vt2"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const taskfiles::ReadResult read =
+            taskfiles::readFile(QFile::encodeName(path), taskfile::Encoding::CodePage932);
+        EXPECT_EQ(read.problem, taskfiles::ReadProblem::None) << c.why;
+        EXPECT_EQ(read.lines, c.lines) << c.why << " (from a file)";
     }
 }
 

@@ -81,9 +81,9 @@ void TaskFilesTest::openRefusesFilesBeyondTheLimits_data() {
     QTest::newRow("10000 lines open") << 10000 << qint64(0) << QString();
     QTest::newRow("10001 lines are refused") << 10001 << qint64(0) << tooManyLines;
     QTest::newRow("11002 lines are refused") << 11002 << qint64(0) << tooManyLines;
-    QTest::newRow("more than 64 MB is refused before it is read")
-        << 0 << qint64(64) * 1024 * 1024 + 1
-        << QStringLiteral(u"ファイルの大きさが64MBを超えているため、開きませんでした\n");
+    QTest::newRow("more than 16 MB is refused without reading on")
+        << 0 << qint64(16) * 1024 * 1024 + 1
+        << QStringLiteral(u"ファイルの大きさが16MBを超えているため、開きませんでした\n");
 }
 
 void TaskFilesTest::openRefusesFilesBeyondTheLimits() {

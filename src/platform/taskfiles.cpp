@@ -1,0 +1,101 @@
+#include "platform/taskfiles.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmorin::taskfiles {
+
+namespace {
+
+constexpr qsizetype kReadPiece = qsizetype{64} << 10;
+
+// A carriage return ends a line in both encodings, and its byte is never part of another
+// character in either, so lines can be counted before anything is decoded.
+qsizetype endedLines(QByteArrayView bytes) {
+    return bytes.count('\r');
+}
+
+}  // namespace
+
+ReadResult readDescriptor(int fd, std::optional<taskfile::Encoding> encoding) {
+    ReadResult result;
+    QByteArray bytes;
+    qsizetype ended = 0;
+    for (;;) {
+        const qsizetype had = bytes.size();
+        bytes.resize(had + kReadPiece);
+        const ssize_t got = ::read(fd, bytes.data() + had, static_cast<std::size_t>(kReadPiece));
+        bytes.resize(had + std::max<ssize_t>(got, 0));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.problem = ReadProblem::CannotRead;
+            result.systemError = errno;
+            return result;
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() > taskfile::kMaxFileBytes) {
+            result.problem = ReadProblem::TooLarge;
+            return result;
+        }
+        ended += endedLines(QByteArrayView(bytes).sliced(had));
+        if (ended > taskfile::kMaxLines) {
+            result.problem = ReadProblem::TooManyLines;
+            return result;
+        }
+    }
+    taskfile::Decoded decoded =
+        encoding ? taskfile::Decoded{taskfile::decode(bytes, *encoding), *encoding}
+                 : taskfile::decodeDetecting(bytes);
+    // A last line without its terminator counts too.
+    if (decoded.lines.size() > taskfile::kMaxLines) {
+        result.problem = ReadProblem::TooManyLines;
+        return result;
+    }
+    result.lines = std::move(decoded.lines);
+    result.encoding = decoded.encoding;
+    return result;
+}
+
+ReadResult readFile(const QByteArray& nativePath, std::optional<taskfile::Encoding> encoding) {
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ReadResult result;
+        result.problem = ReadProblem::CannotOpen;
+        result.systemError = errno;
+        return result;
+    }
+    ReadResult result = readDescriptor(fd, encoding);
+    ::close(fd);
+    return result;
+}
+
+WriteResult writeFile(const QString& path, const QStringList& lines) {
+    // Everything is encoded before the file is opened, so a line the code page cannot hold
+    // never leaves a half-written file, not even when the file is written in place.
+    const taskfile::EncodeResult encoded = taskfile::encode(lines);
+    if (encoded.unencodableLine)
+        return {WriteProblem::Unencodable, *encoded.unencodableLine};
+    if (QFileInfo(path).isDir())
+        return {WriteProblem::CannotWrite};
+    QSaveFile file(path);
+    // A folder that refuses new files still lets its writable files be written in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return {WriteProblem::CannotWrite};
+    if (file.write(encoded.bytes) != encoded.bytes.size()) {
+        file.cancelWriting();
+        return {WriteProblem::CannotWrite};
+    }
+    if (!file.commit())
+        return {WriteProblem::CannotWrite};
+    return {};
+}
+
+}  // namespace velmorin::taskfiles

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "language/taskfile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Task files on disk: the one place that reads and writes them, for the editor and the
+// command-line runner alike. Problems come back as values; each program words them for its
+// user.
+namespace velmorin::taskfiles {
+
+enum class ReadProblem : quint8 {
+    None,
+    CannotOpen,
+    CannotRead,
+    TooLarge,      // more than taskfile::kMaxFileBytes
+    TooManyLines,  // more than taskfile::kMaxLines
+};
+
+struct ReadResult {
+    QStringList lines;
+    taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
+    ReadProblem problem = ReadProblem::None;
+    int systemError = 0;  // errno of CannotOpen and CannotRead
+};
+
+// Reads a task file a piece at a time, taking what has arrived rather than waiting for more, and
+// gives up as soon as it holds more lines than a task list or more bytes than such a file needs:
+// no input, an endless pipe included, makes the reader hold more. Without an encoding, the file
+// is recognised as UTF-8 or code page 932 (taskfile::decodeDetecting).
+ReadResult readFile(const QByteArray& nativePath, std::optional<taskfile::Encoding> encoding);
+ReadResult readDescriptor(int fd, std::optional<taskfile::Encoding> encoding);
+
+enum class WriteProblem : quint8 { None, Unencodable, CannotWrite };
+
+struct WriteResult {
+    WriteProblem problem = WriteProblem::None;
+    int unencodableLine = 0;  // zero-based index of the first line the code page cannot hold
+};
+
+// Writes the lines in code page 932 to a new file beside the target and puts it in the target's
+// place only when everything was written: a failure leaves an existing file exactly as it was.
+// Only where the folder refuses new files is an existing file written in place, where a disk that
+// fills up meanwhile can leave it cut short. A line that code page 932 cannot hold stops the save
+// before anything is written.
+WriteResult writeFile(const QString& path, const QStringList& lines);
+
+}  // namespace velmorin::taskfiles
