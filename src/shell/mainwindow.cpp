@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "shell/appearance.h"
+#include "shell/checkwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/storewindow.h"
 #include "shell/taskfileio.h"
@@ -113,6 +114,7 @@ void MainWindow::createActions() {
     m_showKeep = action("L2_Keep", u"変数保管庫(&K)", QKeySequence(Qt::CTRL | Qt::Key_K),
                         &MainWindow::showKeep);
     m_run = action("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5), &MainWindow::run);
+    m_check = action("L2_Check", u"検査(&C)", QKeySequence(Qt::Key_F7), &MainWindow::check);
 }
 
 void MainWindow::createMenus() {
@@ -128,7 +130,7 @@ void MainWindow::createMenus() {
 
     m_startMenu = menuBar()->addMenu(QStringLiteral(u"実行(&S)"));
     m_startMenu->setObjectName(QStringLiteral("L1_Start"));
-    m_startMenu->addAction(m_run);
+    m_startMenu->addActions({m_run, m_check});
 }
 
 QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, Qt::WindowFlags frame) {
@@ -306,6 +308,24 @@ void MainWindow::showKeep() {
         m_keepPanel = addPanel(m_keepWindow, {m_taskListPanel->width(), top});
     }
     showPanel(m_keepPanel);
+}
+
+void MainWindow::check() {
+    if (!m_checkPanel) {
+        m_checkWindow = new CheckWindow;
+        connect(m_checkWindow, &CheckWindow::lineChosen, this, [this](int line) {
+            if (line >= m_tasks.count())
+                return;
+            showTaskList();
+            m_taskList->setCurrentIndex(line);
+        });
+        // Closing only hides it: the next check shows it again where the user left it.
+        m_checkPanel =
+            addPanel(m_checkWindow, {twips::toPixels(1200), twips::toPixels(4200)},
+                     Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    }
+    m_checkWindow->showFindings(checker::check(m_tasks.lines()));
+    showPanel(m_checkPanel);
 }
 
 void MainWindow::refreshStores() {

@@ -18,6 +18,7 @@ class QTimer;
 
 namespace velmorin {
 
+class CheckWindow;
 class Desktop;
 class MessageBoxes;
 class StoreWindow;
@@ -67,6 +68,8 @@ public Q_SLOTS:
     void showVariables();
     void showKeep();
     void run();
+    // Lists what the checker finds in the task list; choosing a finding selects its line.
+    void check();
     void timerTick();
 
 protected:
@@ -114,6 +117,8 @@ private:
     QMdiSubWindow* m_taskListPanel = nullptr;
     QMdiSubWindow* m_variablePanel = nullptr;
     QMdiSubWindow* m_keepPanel = nullptr;
+    CheckWindow* m_checkWindow = nullptr;
+    QMdiSubWindow* m_checkPanel = nullptr;
     QTimer* m_timer = nullptr;
     QTimer* m_storeTimer = nullptr;
 
@@ -129,6 +134,7 @@ private:
     QAction* m_showVariables = nullptr;
     QAction* m_showKeep = nullptr;
     QAction* m_run = nullptr;
+    QAction* m_check = nullptr;
 
     std::function<void()> m_closeCommandWindows;
     std::function<void()> m_showToolbox;

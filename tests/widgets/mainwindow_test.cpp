@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void positionDisplay_data();
     void positionDisplay();
 
+    void checkListsFindingsAndSelectsTheirLines();
     void runOfEmptyListOnlyBeeps();
     void runCancelledChangesNothing();
     void runLocksEditingUntilItEnds();
@@ -163,6 +166,7 @@ void MainWindowTest::menuItems_data() {
     row("L2_Keep", u"変数保管庫(&K)", QKeySequence(Qt::CTRL | Qt::Key_K));
     row("L1_Start", u"実行(&S)", {});
     row("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5));
+    row("L2_Check", u"検査(&C)", QKeySequence(Qt::Key_F7));
 }
 
 void MainWindowTest::menuItems() {
@@ -196,7 +200,8 @@ void MainWindowTest::menuOrder() {
     QVERIFY(e.find<QAction>(QStringLiteral("FileSeparator1"))->isSeparator());
     QCOMPARE(names(e.menu(QStringLiteral("L1_Panel"))->actions()),
              (QStringList{"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}));
-    QCOMPARE(names(e.menu(QStringLiteral("L1_Start"))->actions()), QStringList{"L2_Run"});
+    QCOMPARE(names(e.menu(QStringLiteral("L1_Start"))->actions()),
+             (QStringList{"L2_Run", "L2_Check"}));
 }
 
 void MainWindowTest::panelMenuBringsWindowToFront_data() {
@@ -638,6 +643,36 @@ void MainWindowTest::positionDisplay() {
     }
     e.window.timerTick();
     QCOMPARE(e.position(), position);
+}
+
+// 検査 lists each finding with its line; choosing one makes that line the task list's current
+// and highlighted line. A clean list says so.
+void MainWindowTest::checkListsFindingsAndSelectsTheirLines() {
+    Editor& e = *m_editor;
+    e.window.tasks().setLines({QStringLiteral(u"Var：変数 [ a ] の準備をする"),
+                               QStringLiteral(u"// note"), QStringLiteral(u"Xyz"),
+                               QStringLiteral(u"Jmp：次はラベル [ gone ] から処理を続ける")});
+    e.action(QStringLiteral("L2_Check"))->trigger();
+    auto* window = e.find<QWidget>(QStringLiteral("CheckWindow"));
+    QVERIFY(window && window->isVisible());
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("List1"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(),
+             QStringLiteral(u"3行目: 命令 [ Xyz ] はないため、この行は実行されません"));
+    QCOMPARE(list->item(1)->text(),
+             QStringLiteral(u"4行目: ラベル [ gone ] がないため、ジャンプできません"));
+
+    list->setCurrentRow(1);
+    Q_EMIT list->itemActivated(list->item(1));
+    QCOMPARE(e.window.taskList().currentIndex(), 3);
+    QCOMPARE(e.window.taskList().list()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(e.window.taskList().list()->selectionModel()->selectedRows().first().row(), 3);
+
+    e.window.tasks().setLines({QStringLiteral(u"Var：変数 [ a ] の準備をする")});
+    e.action(QStringLiteral("L2_Check"))->trigger();
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+             QStringLiteral(u"問題は見つかりませんでした"));
 }
 
 void MainWindowTest::runOfEmptyListOnlyBeeps() {
