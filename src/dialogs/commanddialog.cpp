@@ -76,7 +76,7 @@ CommandDialog::CommandDialog(const DialogDeclaration& declaration, DialogService
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFixedSize(twips::size(declaration.width, declaration.height));
-    if (declaration.fixedPosition) {
+    if (declaration.placement == Placement::Fixed) {
         setGeometry(QRect(QPoint(twips::toPixels(2760), twips::toPixels(3675)),
                           twips::size(declaration.width, declaration.height)));
     }
@@ -91,10 +91,11 @@ void CommandDialog::createControls() {
             QString::fromUtf16(label.caption.data(), static_cast<qsizetype>(label.caption.size())),
             this);
         widget->setObjectName(QString::fromLatin1(label.name));
-        widget->setGeometry(label.at.top >= 0
-                                ? rectOf(label.at)
-                                : twips::rect(120, d.height - 870, d.previewLabelWidth, 255));
+        widget->setGeometry(rectOf(label.at));
     }
+    auto* previewLabel = new QLabel(QStringLiteral(u"追加内容"), this);
+    previewLabel->setObjectName(QString::fromLatin1(d.previewLabel));
+    previewLabel->setGeometry(twips::rect(120, d.height - 870, d.textAddLabelWidth(), 255));
     for (std::size_t i = 0; i < d.texts.size(); ++i)
         createTextField(static_cast<int>(i), d.texts[i]);
 
@@ -112,8 +113,8 @@ void CommandDialog::createControls() {
         fitEntries(combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
             // In string kind only "＝" and "≠" compare; an order sign snaps back to "＝".
-            if (m_declaration.extra == Extra::ComparisonRule && combo == m_lists[0] &&
-                m_texts[1].kind == StringKind && combo->currentIndex() > 1) {
+            if (combo == m_comparisonSigns && m_comparedText->kind == StringKind &&
+                combo->currentIndex() > 1) {
                 combo->setCurrentIndex(0);
             }
             rebuild();
@@ -152,7 +153,7 @@ void CommandDialog::createControls() {
 
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("TextAdd"));
-    m_preview->setGeometry(twips::rect(120, h - 630, d.previewWidth, 495));
+    m_preview->setGeometry(twips::rect(120, h - 630, d.textAddWidth(), 495));
     m_preview->setReadOnly(true);
     m_preview->setTabChangesFocus(true);
     useButtonFace(m_preview);
@@ -160,7 +161,12 @@ void CommandDialog::createControls() {
     fitTexts(okButton, cancelButton);
     orderTabs();
 
-    if (d.extra == Extra::PointerDisplay) {
+    if (d.comparisonRule) {
+        m_comparedText = textNamed(d.comparisonRule->compared);
+        m_comparisonSigns = listNamed(d.comparisonRule->signs);
+    }
+    if (d.pointerDisplay) {
+        m_pointerDisplay = textNamed(d.pointerDisplay->display)->edit;
         auto* timer = new QTimer(this);
         timer->setObjectName(QStringLiteral("Timer1"));
         connect(timer, &QTimer::timeout, this, &CommandDialog::showPointer);
@@ -225,7 +231,7 @@ void CommandDialog::createTextField(int index, const TextField& field) {
         menu->popup(edit->mapToGlobal(at));
     });
     edit->installEventFilter(this);
-    if (field.display) {
+    if (field.role == FieldRole::Display) {
         edit->setReadOnly(true);
         edit->setAlignment(Qt::AlignCenter);
         useButtonFace(edit);
@@ -264,10 +270,10 @@ void CommandDialog::chooseKind(int index, int kind) {
     control.edit->setAttribute(Qt::WA_InputMethodEnabled, kind == StringKind);
     // setText, unlike clear, also forgets the undo history: a value typed under one kind must
     // not come back under another.
-    if (control.field->kinds && control.field->kinds->emptiesField)
+    if (control.field->kinds && control.field->kinds->onChange == OnKindChange::EmptyField)
         control.edit->setText(QString());
-    if (m_declaration.extra == Extra::ComparisonRule && index == 1 && m_lists[0])
-        m_lists[0]->setCurrentIndex(0);
+    if (&control == m_comparedText)
+        m_comparisonSigns->setCurrentIndex(0);
     rebuild();
 }
 
@@ -329,7 +335,8 @@ bool CommandDialog::cutLength(TextControl& control) {
 
 void CommandDialog::ok() {
     for (const TextControl& control : m_texts) {
-        if (control.edit && control.field->required && control.edit->text().isEmpty()) {
+        if (control.edit && control.field->role == FieldRole::RequiredInput &&
+            control.edit->text().isEmpty()) {
             m_services.beep();
             return;
         }
@@ -349,10 +356,24 @@ void CommandDialog::clearClipboard() {
 
 void CommandDialog::showPointer() {
     const QPoint at = m_services.desktop.cursorPos();
-    if (TextControl* display = m_texts[2].edit ? &m_texts[2] : nullptr) {
-        display->edit->setText(QStringLiteral("( ") + fiveColumns(at.x()) + QStringLiteral(" , ") +
-                               fiveColumns(at.y()) + QStringLiteral(" )"));
+    m_pointerDisplay->setText(QStringLiteral("( ") + fiveColumns(at.x()) + QStringLiteral(" , ") +
+                              fiveColumns(at.y()) + QStringLiteral(" )"));
+}
+
+CommandDialog::TextControl* CommandDialog::textNamed(std::string_view name) {
+    for (TextControl& control : m_texts) {
+        if (control.field && name == control.field->name)
+            return &control;
     }
+    return nullptr;
+}
+
+QComboBox* CommandDialog::listNamed(std::string_view name) const {
+    for (std::size_t i = 0; i < m_declaration.lists.size(); ++i) {
+        if (name == m_declaration.lists[i].name)
+            return m_lists[i];
+    }
+    return nullptr;
 }
 
 CommandDialog::TextControl* CommandDialog::controlOf(QObject* object) {
@@ -380,7 +401,7 @@ bool CommandDialog::filterKey(TextControl& control, QKeyEvent* event) {
         return true;
     }
     const QString text = event->text();
-    if (text.isEmpty() || control.field->display)
+    if (text.isEmpty() || control.field->role == FieldRole::Display)
         return false;
     // Editing keys (Delete) type nothing; a Ctrl combination types a control character,
     // which the filter judges like any other.
@@ -429,7 +450,7 @@ bool CommandDialog::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu)
                 m_menuKeyGuarded = MenuKey::Up;
-            if (!control->field->display) {
+            if (control->field->role != FieldRole::Display) {
                 cutLength(*control);
                 rebuild();
             }

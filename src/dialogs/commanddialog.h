@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 
 class QButtonGroup;
 class QComboBox;
@@ -72,6 +73,8 @@ private:
     void showPointer();
     Fields fields() const;
     TextControl* controlOf(QObject* object);
+    TextControl* textNamed(std::string_view name);
+    QComboBox* listNamed(std::string_view name) const;
 
     const DialogDeclaration& m_declaration;
     DialogServices m_services;
@@ -79,6 +82,10 @@ private:
     std::array<QComboBox*, 3> m_lists{};
     QButtonGroup* m_optionPair = nullptr;
     QPlainTextEdit* m_preview = nullptr;
+    // The controls the dialog's hooks name (comparison rule, pointer display), where it has them.
+    TextControl* m_comparedText = nullptr;
+    QComboBox* m_comparisonSigns = nullptr;
+    QLineEdit* m_pointerDisplay = nullptr;
     MenuKey m_menuKeyGuarded = MenuKey::Up;
 };
 

@@ -5,23 +5,34 @@
 
 #include <QPushButton>
 
-#include <algorithm>
-#include <array>
-
 namespace velmorin::dialogs {
 
 namespace {
 
-// The first command of each group after the first: mouse, flow, time, strings, keys, system.
-constexpr std::array<int, 6> kGroupStarts{9, 11, 14, 17, 21, 24};
+// A group's buttons stand together: the groups must not interleave in the command table.
+consteval bool groupsStandTogether() {
+    for (std::size_t i = 1; i < kCommands.size(); ++i) {
+        const CommandGroup group = kCommands[i].group;
+        if (group == kCommands[i - 1].group)
+            continue;
+        for (std::size_t j = 0; j + 1 < i; ++j) {
+            if (kCommands[j].group == group)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(groupsStandTogether(), "each toolbox group must be one run of the command table");
 
 }  // namespace
 
 int Toolbox::buttonTop(int index) {
     int top = 120;
-    for (int i = 1; i <= index; ++i)
-        top += std::find(kGroupStarts.begin(), kGroupStarts.end(), i) != kGroupStarts.end() ? 360
-                                                                                            : 240;
+    for (int i = 1; i <= index; ++i) {
+        const bool newGroup = kCommands[static_cast<std::size_t>(i)].group !=
+                              kCommands[static_cast<std::size_t>(i - 1)].group;
+        top += newGroup ? 360 : 240;
+    }
     return top;
 }
 

@@ -20,45 +20,49 @@ enum class Opcode : quint8 {
 
 inline constexpr int kCommandCount = 29;
 
+// The toolbox sets each group of commands apart with a wider gap.
+enum class CommandGroup : quint8 { Variables, Mouse, Flow, Time, Strings, Keys, System };
+
 struct CommandInfo {
     Opcode opcode;
     std::u16string_view code;     // the first three characters of the line
     std::u16string_view caption;  // the toolbox button's caption
     std::string_view dialog;      // object name of the dialog that composes the line
+    CommandGroup group;           // the toolbox group its button stands in
 };
 
 // One row per command; the dispatcher, the toolbox and the dialogs all walk this table.
 // clang-format off
 inline constexpr std::array<CommandInfo, kCommandCount> kCommands{{
-    {Opcode::Var, u"Var", u"変数を準備", "Dialog_VarCTRL_Var"},
-    {Opcode::Mov, u"Mov", u"変数の値を変更", "Dialog_VarCTRL_Mov"},
-    {Opcode::Inc, u"Inc", u"変数の値を増減", "Dialog_VarCTRL_Inc"},
-    {Opcode::Psh, u"Psh", u"変数の値を待避", "Dialog_VarCTRL_Push"},
-    {Opcode::Pop, u"Pop", u"変数の値を復帰", "Dialog_VarCTRL_Pop"},
-    {Opcode::Swp, u"Swp", u"変数の値を入替", "Dialog_VarCTRL_Swap"},
-    {Opcode::Abs, u"Abs", u"変数を絶対値に変換", "Dialog_VarCTRL_Abs"},
-    {Opcode::Neg, u"Neg", u"変数の正負を切替", "Dialog_VarCTRL_Neg"},
-    {Opcode::Cal, u"Cal", u"演算処理", "Dialog_VarCTRL_Calc"},
-    {Opcode::Pos, u"Pos", u"ﾏｳｽの座標を変更", "Dialog_Mouse_Pos"},
-    {Opcode::Clk, u"Clk", u"ﾏｳｽｸﾘｯｸ", "Dialog_Mouse_Click"},
-    {Opcode::Lbl, u"Lbl", u"ﾗﾍﾞﾙの新規作成", "Dialog_Goto_Label"},
-    {Opcode::Jmp, u"Jmp", u"処理順の変更", "Dialog_Goto_Jmp"},
-    {Opcode::If, u"If*", u"条件分岐", "Dialog_Goto_If"},
-    {Opcode::Wai, u"Wai", u"待機時間", "Dialog_Time_Wait"},
-    {Opcode::Tim, u"Tim", u"現在時刻の取得", "Dialog_Time_Time"},
-    {Opcode::Dat, u"Dat", u"現在日付の取得", "Dialog_Time_Date"},
-    {Opcode::Cat, u"Cat", u"文字列の追加", "Dialog_String_Strcat"},
-    {Opcode::Lr, u"Lr*", u"文字列の部分編集", "Dialog_String_StrLR"},
-    {Opcode::Len, u"Len", u"文字列の長さを取得", "Dialog_String_Strlen"},
-    {Opcode::SV, u"SV*", u"文字列・数値の変換", "Dialog_String_StrVal"},
-    {Opcode::Och, u"Och", u"文字の自動入力", "Dialog_Inkey_OutChr"},
-    {Opcode::Ost, u"Ost", u"文字列の自動入力", "Dialog_Inkey_OutStr"},
-    {Opcode::Osp, u"Osp", u"特殊ｷｰの自動入力", "Dialog_Inkey_OutSp"},
-    {Opcode::Dst, u"Dst", u"ｱｸﾃｨﾌﾞｳｲﾝﾄﾞｳの破棄", "Dialog_Window_Destroy"},
-    {Opcode::Cls, u"Cls", u"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ文字列を送信", "Dialog_Clip_Send"},
-    {Opcode::Bin, u"Bin", u"ﾊﾞｲﾅﾘ操作", "Dialog_Disk_Bin"},
-    {Opcode::Sht, u"Sht", u"ﾊﾟｿｺﾝの電源を落とす", "Dialog_Hard_Shutdown"},
-    {Opcode::Fin, u"Fin", u"ｱﾌﾟﾘｹｰｼｮﾝの終了", "Dialog_Window_End"},
+    {Opcode::Var, u"Var", u"変数を準備", "Dialog_VarCTRL_Var", CommandGroup::Variables},
+    {Opcode::Mov, u"Mov", u"変数の値を変更", "Dialog_VarCTRL_Mov", CommandGroup::Variables},
+    {Opcode::Inc, u"Inc", u"変数の値を増減", "Dialog_VarCTRL_Inc", CommandGroup::Variables},
+    {Opcode::Psh, u"Psh", u"変数の値を待避", "Dialog_VarCTRL_Push", CommandGroup::Variables},
+    {Opcode::Pop, u"Pop", u"変数の値を復帰", "Dialog_VarCTRL_Pop", CommandGroup::Variables},
+    {Opcode::Swp, u"Swp", u"変数の値を入替", "Dialog_VarCTRL_Swap", CommandGroup::Variables},
+    {Opcode::Abs, u"Abs", u"変数を絶対値に変換", "Dialog_VarCTRL_Abs", CommandGroup::Variables},
+    {Opcode::Neg, u"Neg", u"変数の正負を切替", "Dialog_VarCTRL_Neg", CommandGroup::Variables},
+    {Opcode::Cal, u"Cal", u"演算処理", "Dialog_VarCTRL_Calc", CommandGroup::Variables},
+    {Opcode::Pos, u"Pos", u"ﾏｳｽの座標を変更", "Dialog_Mouse_Pos", CommandGroup::Mouse},
+    {Opcode::Clk, u"Clk", u"ﾏｳｽｸﾘｯｸ", "Dialog_Mouse_Click", CommandGroup::Mouse},
+    {Opcode::Lbl, u"Lbl", u"ﾗﾍﾞﾙの新規作成", "Dialog_Goto_Label", CommandGroup::Flow},
+    {Opcode::Jmp, u"Jmp", u"処理順の変更", "Dialog_Goto_Jmp", CommandGroup::Flow},
+    {Opcode::If, u"If*", u"条件分岐", "Dialog_Goto_If", CommandGroup::Flow},
+    {Opcode::Wai, u"Wai", u"待機時間", "Dialog_Time_Wait", CommandGroup::Time},
+    {Opcode::Tim, u"Tim", u"現在時刻の取得", "Dialog_Time_Time", CommandGroup::Time},
+    {Opcode::Dat, u"Dat", u"現在日付の取得", "Dialog_Time_Date", CommandGroup::Time},
+    {Opcode::Cat, u"Cat", u"文字列の追加", "Dialog_String_Strcat", CommandGroup::Strings},
+    {Opcode::Lr, u"Lr*", u"文字列の部分編集", "Dialog_String_StrLR", CommandGroup::Strings},
+    {Opcode::Len, u"Len", u"文字列の長さを取得", "Dialog_String_Strlen", CommandGroup::Strings},
+    {Opcode::SV, u"SV*", u"文字列・数値の変換", "Dialog_String_StrVal", CommandGroup::Strings},
+    {Opcode::Och, u"Och", u"文字の自動入力", "Dialog_Inkey_OutChr", CommandGroup::Keys},
+    {Opcode::Ost, u"Ost", u"文字列の自動入力", "Dialog_Inkey_OutStr", CommandGroup::Keys},
+    {Opcode::Osp, u"Osp", u"特殊ｷｰの自動入力", "Dialog_Inkey_OutSp", CommandGroup::Keys},
+    {Opcode::Dst, u"Dst", u"ｱｸﾃｨﾌﾞｳｲﾝﾄﾞｳの破棄", "Dialog_Window_Destroy", CommandGroup::System},
+    {Opcode::Cls, u"Cls", u"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ文字列を送信", "Dialog_Clip_Send", CommandGroup::System},
+    {Opcode::Bin, u"Bin", u"ﾊﾞｲﾅﾘ操作", "Dialog_Disk_Bin", CommandGroup::System},
+    {Opcode::Sht, u"Sht", u"ﾊﾟｿｺﾝの電源を落とす", "Dialog_Hard_Shutdown", CommandGroup::System},
+    {Opcode::Fin, u"Fin", u"ｱﾌﾟﾘｹｰｼｮﾝの終了", "Dialog_Window_End", CommandGroup::System},
 }};
 // clang-format on
 
