@@ -15,8 +15,9 @@ namespace velmorin::checker {
 
 namespace {
 
+// A field as the finding names it, in one row whatever it holds.
 QString quoted(QStringView field) {
-    return QStringLiteral(u"[ %1 ]").arg(field);
+    return asOneRow(QStringLiteral(u"[ %1 ]").arg(field));
 }
 
 // Where the jumps go: Jmp takes the first line of a label, If* the last.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <array>
@@ -79,6 +80,14 @@ inline constexpr QStringView kMovStringForm = kMovStringOpen.chopped(2);
 inline constexpr QStringView kBinReadForm = kReceiveClose.last(4);
 inline constexpr QStringView kBinWriteForm = kBinWriteClose.last(4);
 }  // namespace marker
+
+// A line feed inside a task line (only from hand-edited files) is shown as this mark, so the line
+// stays one row wherever it is listed; IPA Gothic has the glyph.
+inline constexpr char16_t kLineFeedMark = u'⏎';
+
+inline QString asOneRow(QString text) {
+    return text.replace(u'\n', QChar(kLineFeedMark));
+}
 
 // The choices of Clk and Lr* that the run engine acts on.
 namespace choice {

@@ -1,13 +1,8 @@
 #include "shell/tasklistmodel.h"
 
+#include "language/lineformat.h"
+
 namespace velmorin {
-
-namespace {
-
-// How the list shows a line feed inside a task line; IPA Gothic has this glyph.
-constexpr char16_t kLineFeedMark = u'⏎';
-
-}  // namespace
 
 TaskListModel::TaskListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -23,8 +18,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         // A line feed inside a line (only from hand-edited files) would draw the line as two
         // rows, which look like two task lines; it shows as a mark in its one row instead.
-        QString shown = m_lines.at(index.row());
-        return shown.replace(u'\n', kLineFeedMark);
+        return asOneRow(m_lines.at(index.row()));
     }
     return {};
 }
