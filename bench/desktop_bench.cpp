@@ -19,7 +19,7 @@
 #include <vector>
 
 using namespace velmorin;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
@@ -29,8 +29,8 @@ double cpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double secondsSince(Steady::time_point start) {
+    return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
 double median(std::vector<double> values) {
@@ -42,7 +42,7 @@ void waitFigures() {
     EventLoopWait wait;
     std::vector<double> overshoots;
     for (int i = 0; i < 21; ++i) {
-        const auto start = Clock::now();
+        const auto start = Steady::now();
         wait.waitMs(100);
         overshoots.push_back(secondsSince(start) * 1000 - 100);
     }
@@ -52,7 +52,7 @@ void waitFigures() {
                 median(overshoots), least, worst, overshoots.size());
 
     const double cpuBefore = cpuSeconds();
-    const auto start = Clock::now();
+    const auto start = Steady::now();
     wait.waitMs(2000);
     const double wall = secondsSince(start);
     const double cpu = cpuSeconds() - cpuBefore;
@@ -68,7 +68,7 @@ void typingFigure(Desktop& real) {
     VariableTable vars;
     KeepStore keep;
     TaskRunner runner(tasks, vars, keep, desktop, user);
-    const auto start = Clock::now();
+    const auto start = Steady::now();
     runner.run();
     const double ms = secondsSince(start) * 1000;
     std::printf("Ost of 20 characters: %.1f ms (20 x 100 ms = 2000 ms; %.1f ms over)\n", ms,
@@ -79,7 +79,7 @@ void yieldFigures(Desktop& real) {
     EventLoopWait wait;
     linuxos::DriveCounter drives;
     constexpr int kCalls = 200000;
-    auto start = Clock::now();
+    auto start = Steady::now();
     int sum = 0;
     for (int i = 0; i < kCalls; ++i) {
         wait.pumpEvents();
@@ -99,7 +99,7 @@ void yieldFigures(Desktop& real) {
     RunOptions options;
     constexpr qint64 kLines = 5'000'000;
     options.maxLines = kLines;
-    start = Clock::now();
+    start = Steady::now();
     runner.run(options);
     const double perLine = secondsSince(start) / kLines * 1e9;
     std::printf("per line with the gated yield and drive check (comment + Jmp loop): %.1f ns\n",

@@ -20,30 +20,31 @@
 #include <cstdio>
 
 using namespace velmorin;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
-const Clock::time_point kProcessStart = Clock::now();
+const Steady::time_point kProcessStart = Steady::now();
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double msSince(Steady::time_point start) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// Answers every question OK and notes when the run's end message comes.
+// Answers every question OK, beeps silently and notes when the run's end message comes.
 class TimedBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
         if (text == QStringLiteral(u"終了しました"))
-            finished = Clock::now();
+            finished = Steady::now();
     }
     bool question(QWidget*, const QString&) override {
-        started = Clock::now();
+        started = Steady::now();
         return true;
     }
     SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
-    Clock::time_point started;
-    Clock::time_point finished;
+    void beep() override {}
+    Steady::time_point started;
+    Steady::time_point finished;
 };
 
 class Discard final : public EventSink {
@@ -76,17 +77,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10000; ++i)
         lines.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
     window.tasks().setLines(lines);
-    auto start = Clock::now();
+    auto start = Steady::now();
     window.saveAs();
     std::printf("Save As of 10000 lines: %.1f ms (%lld bytes)\n", msSince(start),
                 static_cast<long long>(QFile(dir.filePath(QStringLiteral("big.vt2"))).size()));
     window.tasks().clear();
-    start = Clock::now();
+    start = Steady::now();
     window.openFile();
     QApplication::processEvents();
     std::printf("Open of 10000 lines: %.1f ms (%d lines)\n", msSince(start),
                 window.tasks().count());
-    start = Clock::now();
+    start = Steady::now();
     window.save();
     std::printf("Save of 10000 lines: %.1f ms\n", msSince(start));
 

@@ -14,13 +14,11 @@ echo "== a long run (memory before and after)"
 build-bench/bench/velmorin_longrun_bench
 
 echo "== desktop (X11 on a private Xvfb)"
+source scripts/lib/xserver.sh
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-mkdir -m 700 "$work/runtime"
-export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work/runtime
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_private_x "$work" 1024x768x24 || exit 1
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
 build-bench/bench/velmorin_desktop_bench
 

@@ -2,16 +2,14 @@
 
 #include "dialogs/toolbox.h"
 #include "shell/mainwindow.h"
+#include "shell/messageboxes.h"
 
-#include <QApplication>
 #include <QMdiSubWindow>
 
 namespace velmorin::dialogs {
 
 CommandWindows::CommandWindows(MainWindow& window, MessageBoxes& boxes, Desktop& desktop)
-    : QObject(&window), m_window(window), m_boxes(boxes), m_desktop(desktop), m_beep([] {
-          QApplication::beep();
-      }) {
+    : QObject(&window), m_window(window), m_boxes(boxes), m_desktop(desktop) {
     window.setShowToolbox([this] { showToolbox(); });
     window.setCloseCommandWindows([this] { closeAll(); });
 }
@@ -35,7 +33,7 @@ CommandDialog* CommandWindows::openDialog(Opcode opcode) {
     if (!slot) {
         DialogServices services{m_boxes, m_desktop,
                                 [this](const QString& line) { m_window.tasks().append(line); },
-                                [this] { m_beep(); }};
+                                [this] { m_boxes.beep(); }};
         slot = new CommandDialog(declaration(opcode), std::move(services), &m_window);
         if (m_prepareDialog)
             m_prepareDialog(*slot);

@@ -35,8 +35,6 @@ public:
         return m_dialogs[static_cast<std::size_t>(opcode)];
     }
 
-    // Tests count the refusals here; the default is the system beep.
-    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
     // Runs on each dialog before it is first shown: what the window system needs to keep it
     // with the main window.
     void setPrepareDialog(std::function<void(QWidget&)> prepare) {
@@ -47,7 +45,6 @@ private:
     MainWindow& m_window;
     MessageBoxes& m_boxes;
     Desktop& m_desktop;
-    std::function<void()> m_beep;
     std::function<void(QWidget&)> m_prepareDialog;
     QPointer<QMdiSubWindow> m_toolbox;
     std::array<QPointer<CommandDialog>, kCommandCount> m_dialogs;

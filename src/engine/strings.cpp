@@ -72,7 +72,7 @@ void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const QString row = ctx.keep.rowText(line[LenField::Row].text);
+    const QString row = ctx.keep.rowTextOf(line[LenField::Row].text);
     QString length = QStringLiteral("0");
     // The value starts at character 11, after the 10-character label; its two double quotes
     // do not count. A lone double quote counts 0 rather than -1.

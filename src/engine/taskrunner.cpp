@@ -6,8 +6,8 @@
 namespace velmorin {
 
 TaskRunner::TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-                       UserInteraction& ui, RunHost* host)
-    : m_ctx(tasks, vars, keep, desktop, ui), m_host(host ? *host : m_noHost) {}
+                       UserInteraction& ui, RunHost* host, Clock& clock)
+    : m_ctx(tasks, vars, keep, desktop, ui), m_host(host ? *host : m_noHost), m_clock(clock) {}
 
 RunOutcome TaskRunner::run(const RunOptions& options) {
     if (m_ctx.tasks.count() == 0) {
@@ -34,7 +34,6 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
 }
 
 RunOutcome TaskRunner::loop(const RunOptions& options) {
-    using Clock = std::chrono::steady_clock;
     RunContext& ctx = m_ctx;
     const int startDriveCount = ctx.desktop.driveCount();
     qint64 dispatched = 0;
@@ -43,7 +42,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
     // lines do, so both happen when the poll interval has passed; a slow line (a wait, a
     // message box) always passes it, so its check follows right after it.
     bool pollDue = true;
-    Clock::time_point nextPoll = Clock::now() + options.pollInterval;
+    Clock::Duration nextPoll = m_clock.now() + options.pollInterval;
 
     CurrentLine = 0;
     while (CurrentLine <= ctx.tasks.count() - 1) {
@@ -64,7 +63,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         if (ctx.endRequested())
             return RunOutcome::Ended;
 
-        const Clock::time_point now = Clock::now();
+        const Clock::Duration now = m_clock.now();
         if (now >= nextPoll) {
             nextPoll = now + options.pollInterval;
             pollDue = true;

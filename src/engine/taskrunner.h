@@ -2,6 +2,7 @@
 
 #include "engine/runcontext.h"
 #include "engine/tasksource.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <optional>
@@ -39,7 +40,7 @@ enum class RunOutcome : quint8 {
 class TaskRunner {
 public:
     TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-               UserInteraction& ui, RunHost* host = nullptr);
+               UserInteraction& ui, RunHost* host = nullptr, Clock& clock = systemClock());
 
     RunOutcome run(const RunOptions& options = {});
 
@@ -55,6 +56,7 @@ private:
     RunContext m_ctx;
     RunHost m_noHost;
     RunHost& m_host;
+    Clock& m_clock;
 };
 
 }  // namespace velmorin

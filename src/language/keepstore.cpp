@@ -39,19 +39,19 @@ QString KeepStore::label(int index) {
     return text.leftJustified(kLabelWidth, u' ');
 }
 
-QString KeepStore::rowText(int index) const {
+QString KeepStore::rowTextAt(int index) const {
     return label(index) + m_values.at(static_cast<std::size_t>(index));
 }
 
-QString KeepStore::rowText(QStringView field) const {
+QString KeepStore::rowTextOf(QStringView field) const {
     const std::optional<int> index = rowIndex(field);
-    return index ? rowText(*index) : QString();
+    return index ? rowTextAt(*index) : QString();
 }
 
 QStringList KeepStore::rows() const {
     QStringList list;
     for (int i = 0; i < rowCount(); ++i)
-        list.append(rowText(i));
+        list.append(rowTextAt(i));
     return list;
 }
 

@@ -33,10 +33,10 @@ public:
     // Replaces the value of the row a field names; a row that does not exist is not written.
     void write(QStringView field, const QString& value);
 
-    // A row as the keep window shows it: the 10-character label, then the value. The whole row
-    // of a row that does not exist is the empty text.
-    QString rowText(int index) const;
-    QString rowText(QStringView field) const;
+    // A row as the keep window shows it: the 10-character label, then the value. By its index
+    // (0 to 15), or by the field that names it; a row that does not exist is the empty text.
+    QString rowTextAt(int index) const;
+    QString rowTextOf(QStringView field) const;
     QStringList rows() const;
 
     static QString label(int index);

@@ -26,9 +26,6 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // Milliseconds from a fixed point, never going back and never wrapping.
-    virtual qint64 tickCount() = 0;
-
     virtual void setCursorPos(qint32 x, qint32 y) = 0;
     virtual QPoint cursorPos() = 0;
     // A press or release of a button wherever the pointer is.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include "platform/clock.h"
 
 class QEventLoop;
 
@@ -10,6 +10,8 @@ namespace velmorin {
 // sleeps until a timer or an event wakes it.
 class EventLoopWait {
 public:
+    explicit EventLoopWait(Clock& clock = systemClock()) : m_clock(&clock) {}
+
     // Returns once strictly more than `ms` milliseconds have passed, or when interrupt() is
     // called (the program is ending). A negative request returns at once.
     void waitMs(double ms);
@@ -18,8 +20,11 @@ public:
     // Ends a wait that is in progress and every later one.
     void interrupt();
     bool interrupted() const { return m_interrupted; }
+    // Waits may happen again (a new run).
+    void reset() { m_interrupted = false; }
 
 private:
+    Clock* m_clock;
     bool m_interrupted = false;
     QEventLoop* m_loop = nullptr;
 };

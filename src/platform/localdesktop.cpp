@@ -4,14 +4,7 @@
 
 #include <QDateTime>
 
-#include <chrono>
-
 namespace velmorin {
-
-qint64 LocalDesktop::tickCount() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 QString LocalDesktop::clockTime() {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));

@@ -4,11 +4,10 @@
 
 namespace velmorin {
 
-// The services every backend on this machine gives the same way: the monotonic tick count, the
-// local clock and byte access to real files.
+// The services every backend on this machine gives the same way: the local time of day and date,
+// and byte access to real files.
 class LocalDesktop : public Desktop {
 public:
-    qint64 tickCount() override;
     QString clockTime() override;
     QString clockDate() override;
     bool isOrdinaryFile(const QString& path) override;

@@ -2,24 +2,23 @@
 
 #include "shell/messageboxes.h"
 
-#include <QApplication>
-
 namespace velmorin {
 
 namespace {
 
 // Marking the running line costs a list view far more than a task line; the eye needs it only
 // at screen rate.
-constexpr qint64 kShowIntervalMs = 40;
+constexpr std::chrono::milliseconds kShowInterval{40};
 
 }  // namespace
 
-GuiUser::GuiUser(QWidget& window, MessageBoxes& boxes) : m_window(window), m_boxes(boxes) {}
+GuiUser::GuiUser(QWidget& window, MessageBoxes& boxes, Clock& clock)
+    : m_window(window), m_boxes(boxes), m_clock(clock), m_wait(clock) {}
 
 void GuiUser::showRunningLine() {
     if (m_showRunningLine)
         m_showRunningLine();
-    m_lastShown.start();
+    m_lastShown = m_clock.now();
 }
 
 void GuiUser::message(const QString& text) {
@@ -32,11 +31,11 @@ bool GuiUser::question(const QString& text) {
 }
 
 void GuiUser::beep() {
-    QApplication::beep();
+    m_boxes.beep();
 }
 
 void GuiUser::pumpEvents() {
-    if (!m_lastShown.isValid() || m_lastShown.elapsed() >= kShowIntervalMs)
+    if (!m_lastShown || m_clock.now() - *m_lastShown >= kShowInterval)
         showRunningLine();
     m_wait.pumpEvents();
 }

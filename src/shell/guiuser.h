@@ -3,9 +3,8 @@
 #include "platform/eventloopwait.h"
 #include "platform/userinteraction.h"
 
-#include <QElapsedTimer>
-
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -17,7 +16,7 @@ class MessageBoxes;
 // yields in the event loop, the running line shown in the task list at screen rate.
 class GuiUser final : public UserInteraction {
 public:
-    GuiUser(QWidget& window, MessageBoxes& boxes);
+    GuiUser(QWidget& window, MessageBoxes& boxes, Clock& clock = systemClock());
 
     // Called before the user can look at the list (a repaint, a message box, the run's end)
     // to mark the running line.
@@ -34,15 +33,16 @@ public:
     // The program is ending: a wait in progress returns at once, and so does every later one.
     void interrupt() { m_wait.interrupt(); }
     // A new run may wait again.
-    void reset() { m_wait = EventLoopWait(); }
+    void reset() { m_wait.reset(); }
 
 private:
     void showRunningLine();
 
     QWidget& m_window;
     MessageBoxes& m_boxes;
+    Clock& m_clock;
     EventLoopWait m_wait;
-    QElapsedTimer m_lastShown;
+    std::optional<Clock::Duration> m_lastShown;
     std::function<void()> m_showRunningLine;
     std::function<void()> m_endProgram;
 };

@@ -158,6 +158,7 @@ void MainWindow::createPanels() {
     resize(twips::size(13620, 8760) + QSize(0, menuBar()->sizeHint().height()));
 
     m_taskList = new TaskListWindow(m_tasks);
+    connect(m_taskList, &TaskListWindow::refused, this, [this] { m_boxes.beep(); });
     m_taskList->setWindowIcon(appearance::programIcon());
     m_taskListPanel = addPanel(m_taskList, {0, 0});
     m_taskListPanel->show();

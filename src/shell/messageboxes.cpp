@@ -3,6 +3,7 @@
 #include "shell/appearance.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,6 +62,10 @@ MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QSt
     if (box.clickedButton() == discard)
         return SaveChoice::Discard;
     return SaveChoice::Cancel;
+}
+
+void QtMessageBoxes::beep() {
+    QApplication::beep();
 }
 
 }  // namespace velmorin

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace velmorin {
 
-// The program's message boxes and questions: caption "Velmorin２", no icon. Behind an interface
-// so the window code can be driven by tests that answer for the user.
+// The program's message boxes, questions and beep: caption "Velmorin２", no icon. Behind an
+// interface so the window code can be driven by tests that answer for the user. Every beep the
+// windows sound goes through here, so tests count them in one place.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
@@ -22,6 +23,9 @@ public:
     enum class SaveChoice { Save, Discard, Cancel };
     // 保存する, 保存しない and キャンセル, Cancel the default (Esc answers Cancel).
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
+
+    // The system's default sound: a refused action, an empty run.
+    virtual void beep() = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
@@ -29,6 +33,7 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
+    void beep() override;
 
     // Runs on every box before it is first shown: what the window system needs told about it.
     void setPrepareWindow(std::function<void(QWidget&)> prepare) {

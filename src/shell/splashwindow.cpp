@@ -8,11 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
 
 namespace velmorin {
 
-SplashWindow::SplashWindow(QWidget* owner)
+SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -52,11 +51,11 @@ SplashWindow::SplashWindow(QWidget* owner)
     name->move(twips::toPixels(120), twips::toPixels(2160));
     name->adjustSize();
 
-    auto* timer = new QTimer(this);
+    // `Timer1` carries the close that comes due after three seconds (deleting it would cancel
+    // the close); the clock drives it, so a test need not wait for it.
+    auto* timer = new QObject(this);
     timer->setObjectName(QStringLiteral("Timer1"));
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, &QWidget::close);
-    timer->start(3000);
+    clock.callAfter(kShownFor, timer, [this] { close(); });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -12,7 +14,9 @@ class SplashWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SplashWindow(QWidget* owner);
+    explicit SplashWindow(QWidget* owner, Clock& clock = systemClock());
+
+    static constexpr std::chrono::milliseconds kShownFor{3000};
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -73,7 +73,7 @@ StoreModel::Source StoreModel::of(const VariableTable& table) {
 }
 
 StoreModel::Source StoreModel::of(const KeepStore& keep) {
-    return {[&keep] { return keep.rowCount(); }, [&keep](int i) { return keep.rowText(i); },
+    return {[&keep] { return keep.rowCount(); }, [&keep](int i) { return keep.rowTextAt(i); },
             [&keep] { return keep.revision(); }};
 }
 

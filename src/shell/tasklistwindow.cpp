@@ -3,7 +3,6 @@
 #include "shell/tasklistmodel.h"
 #include "shell/twips.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -108,7 +107,6 @@ void TaskListWindow::showPosition() {
 }
 
 void TaskListWindow::refuse() {
-    QApplication::beep();
     Q_EMIT refused();
 }
 

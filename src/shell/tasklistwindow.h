@@ -30,7 +30,7 @@ public:
     void showPosition();
 
 Q_SIGNALS:
-    // A button could not act; the system beep has sounded.
+    // A button could not act; the owner sounds the beep.
     void refused();
 
 public Q_SLOTS:

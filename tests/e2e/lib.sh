@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts: a private X server with a window manager, and waiting.
 # Source it, then call start_x. Everything lives in $work, which is removed on exit.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xserver.sh"
+
 work=$(mktemp -d)
 pids=()
 
@@ -11,29 +13,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {  # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -lt $until ] || return 1
-    sleep 0.05
-  done
-}
-
 start_x() {
-  export HOME=$work  # openbox keeps its session files here
-  export XDG_RUNTIME_DIR=$work/runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export HOME=$work  # what the program under test keeps stays in the temporary folder
   # Power-off must stay out of reach of any test: no system bus for what runs here.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
-  # The server picks a free display number and tells us on fd 3.
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  wait_for 10 test -s "$work/display" || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(cat "$work/display")"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' ||
-    { echo "openbox did not start" >&2; return 1; }
+  start_private_x "$work" 1280x900x24 wm
 }
 
 # Windows by title, as xdotool searches them (regular expressions).

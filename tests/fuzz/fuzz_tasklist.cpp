@@ -19,7 +19,6 @@ public:
 
 class FuzzDesktop final : public Desktop {
 public:
-    qint64 tickCount() override { return ++m_ticks; }
     void setCursorPos(qint32 x, qint32 y) override { m_cursor = QPoint(x, y); }
     QPoint cursorPos() override { return m_cursor; }
     void mouseEvent(MouseFlag) override {}
@@ -45,7 +44,6 @@ public:
     }
 
 private:
-    qint64 m_ticks = 0;
     QPoint m_cursor;
     QString m_clipboard;
     QByteArray m_file = QByteArray("0123456789");

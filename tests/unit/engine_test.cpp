@@ -4,6 +4,7 @@
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/manualclock.h"
 
 #include "printers.h"
 
@@ -145,13 +146,56 @@ TEST_F(RunTest, AJumpToALabelOnTheLastLineEndsTheRun) {
     EXPECT_EQ(events.events().last(), kFinished);
 }
 
+// The program ends while a key or a button is down (the wait between press and release):
+// nothing more is typed, and what is held is let go of.
 TEST_F(RunTest, EndingDuringAWaitStopsTypingAtOnce) {
-    tasks.setLines({write::Ost(u"ABC"), write::Var(u"never")});
-    TaskRunner runner(tasks, vars, keep, desktop, user, &host);
-    user.onWait = [&runner] { runner.requestEnd(); };
-    EXPECT_EQ(runner.run(), RunOutcome::Ended);
+    const struct {
+        QString line;
+        const char* press;
+        const char* release;
+    } cases[] = {
+        {write::Ost(u"ABC"), "key-down 65", "key-up 65"},
+        {write::Clk(u"左ボタン"), "mouse 2", "mouse 4"},
+        {write::Clk(u"右ボタン"), "mouse 8", "mouse 16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        events.clear();
+        tasks.setLines({c.line, write::Var(u"never")});
+        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        user.onWait = [&runner] { runner.requestEnd(); };
+        EXPECT_EQ(runner.run(), RunOutcome::Ended);
+        EXPECT_EQ(events.events(),
+                  (QStringList{kQuestion, c.press, QStringLiteral("wait 50"), c.release}));
+    }
+}
+
+// A run that ends normally has let go of everything itself: the end adds no release.
+TEST_F(RunTest, ACompleteStrokeIsNotReleasedAgain) {
+    EXPECT_EQ(run({write::Och(u"a"), write::Clk(u"右ボタン")}), RunOutcome::Finished);
     EXPECT_EQ(events.events(),
-              (QStringList{kQuestion, QStringLiteral("key-down 65"), QStringLiteral("wait 50")}));
+              (QStringList{kQuestion, "key-down 97", "wait 50", "key-up 97", "wait 50", "mouse 8",
+                           "wait 50", "mouse 16", "wait 50", kFinished}));
+}
+
+// The loop yields and looks at the drive count only once the poll interval has passed on its
+// clock; a line that takes time (a wait) always passes it.
+TEST_F(RunTest, DrivesAreLookedAtWhenThePollIntervalHasPassed) {
+    ManualClock clock;
+    int waits = 0;
+    user.onWait = [&] {
+        // The first wait takes no time: the drive plugged in meanwhile is not looked for yet.
+        if (++waits == 1)
+            desktop.setDriveCount(2);
+        else
+            clock.advance(RunOptions().pollInterval);
+    };
+    tasks.setLines({write::Wai(u"0"), write::Var(u"b"), write::Wai(u"1"), write::Var(u"c")});
+    TaskRunner runner(tasks, vars, keep, desktop, user, &host, clock);
+    EXPECT_EQ(runner.run(), RunOutcome::Finished);
+    EXPECT_NE(var(u"b"), QStringLiteral("<missing>"));
+    EXPECT_EQ(var(u"c"), QStringLiteral("<missing>"));
+    EXPECT_EQ(user.pumps, 1);
 }
 
 // The cut lines and label positions are cached; a list that changes while the run waits in a
@@ -200,7 +244,6 @@ TEST_F(RunTest, VarFillsTheTableToTenThousandRowsAndNoFurther) {
 class UnopenableFiles final : public Desktop {
 public:
     explicit UnopenableFiles(Desktop& real) : m_real(real) {}
-    qint64 tickCount() override { return m_real.tickCount(); }
     void setCursorPos(qint32 x, qint32 y) override { m_real.setCursorPos(x, y); }
     QPoint cursorPos() override { return m_real.cursorPos(); }
     void mouseEvent(MouseFlag flag) override { m_real.mouseEvent(flag); }

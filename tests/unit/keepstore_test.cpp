@@ -14,12 +14,16 @@ TEST(KeepStore, EmptyUntilResetThenSixteenRowsHolding51) {
     EXPECT_EQ(keep.value(u"0"), QString());
 
     keep.reset();
+    EXPECT_EQ(keep.rowCount(), 16);
     const QStringList rows = keep.rows();
     ASSERT_EQ(rows.size(), 16);
+    // The label "NN段目" is padded with blanks to 10 characters, then the value follows.
+    for (int i = 0; i < 16; ++i) {
+        const QString label = QStringLiteral(u"%1段目").arg(i, 2, 10, QChar(u'0'));
+        EXPECT_EQ(rows[i], label.leftJustified(10) + QStringLiteral("-51"));
+        EXPECT_EQ(keep.valueAt(i), QStringLiteral("-51"));
+    }
     EXPECT_EQ(rows.first(), QStringLiteral(u"00段目      -51"));
-    EXPECT_EQ(rows.last(), QStringLiteral(u"15段目      -51"));
-    for (const QString& row : rows)
-        EXPECT_EQ(row.left(10).size(), 10);
 }
 
 TEST(KeepStore, AWriteReplacesExactlyTheNamedRow) {
@@ -43,7 +47,7 @@ TEST(KeepStore, ARowOutsideZeroToFifteenDoesNotExist) {
         keep.write(QStringView(field), QStringLiteral("\"x\""));
         EXPECT_EQ(keep.value(QStringView(field)), QString())
             << QStringView(field).toString().toStdString();
-        EXPECT_EQ(keep.rowText(QStringView(field)), QString());
+        EXPECT_EQ(keep.rowTextOf(QStringView(field)), QString());
     }
     EXPECT_EQ(keep.rows(), before);
 }

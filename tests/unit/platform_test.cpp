@@ -2,18 +2,36 @@
 #include "language/number.h"
 #include "platform/eventloopwait.h"
 #include "platform/linux/drives.h"
+#include "platform/log/logdesktop.h"
+#include "platform/log/recordinguser.h"
+#include "platform/manualclock.h"
 #include "platform/x11/keymap.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace velmorin;
 
 namespace {
+
+QStringList blockDevices() {
+    QStringList found;
+    for (const QFileInfo& entry : QDir(QStringLiteral("/dev")).entryInfoList(QDir::System)) {
+        struct stat info {};
+        const QByteArray path = entry.filePath().toLocal8Bit();
+        if (::stat(path.constData(), &info) == 0 && S_ISBLK(info.st_mode))
+            found.append(entry.filePath());
+    }
+    return found;
+}
 
 // Every key a dialog can put in a task line must have a key to type.
 TEST(KeyMap, EveryCodeADialogCanWriteHasAKey) {
@@ -49,8 +67,26 @@ TEST(Drives, OnlyBlockDevicesCountAndEachOnce) {
         "/dev/no-such-device /mnt/y ext4 rw 0 0\n";
     EXPECT_EQ(linuxos::countBlockDeviceMounts(table), 0);
     EXPECT_EQ(linuxos::countBlockDeviceMounts(""), 0);
+
+    const QStringList devices = blockDevices();
+    if (devices.size() < 2)
+        GTEST_SKIP() << "this machine has fewer than two block devices under /dev";
+    const QByteArray a = devices[0].toLocal8Bit();
+    const QByteArray b = devices[1].toLocal8Bit();
+    // A device mounted twice (a bind mount) is one drive; a second device is a second one.
+    const QByteArray twice =
+        QByteArray(table) + a + " /mnt/a ext4 rw 0 0\n" + a + " /mnt/b ext4 rw 0 0";
+    EXPECT_EQ(linuxos::countBlockDeviceMounts(twice.constData()), 1);
+    const QByteArray two = twice + "\n" + b + " /mnt/c vfat rw 0 0\n";
+    EXPECT_EQ(linuxos::countBlockDeviceMounts(two.constData()), 2);
+}
+
+TEST(Drives, TheCounterCountsTheLiveMountTable) {
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    ASSERT_TRUE(mounts.open(QIODevice::ReadOnly));
+    const QByteArray table = mounts.readAll();
     linuxos::DriveCounter counter;
-    EXPECT_EQ(counter.count(), counter.count());
+    EXPECT_EQ(counter.count(), linuxos::countBlockDeviceMounts(table.constData()));
 }
 
 TEST(EventLoopWait, ReturnsOnlyAfterMoreThanTheRequest) {
@@ -75,6 +111,57 @@ TEST(EventLoopWait, InterruptEndsAWaitAtOnce) {
     wait.waitMs(60000);
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_TRUE(wait.interrupted());
+}
+
+// On its clock, a wait ends at the first moment past the request, never at it.
+TEST(EventLoopWait, EndsJustPastTheRequestOnItsClock) {
+    using namespace std::chrono;
+    ManualClock clock;
+    EventLoopWait wait(clock);
+    // The window system goes on meanwhile: each of its turns moves the clock a millisecond.
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&clock] { clock.advance(milliseconds(1)); });
+    turns.start(0);
+    for (double ms : {0.0, 1.5, 20.0}) {
+        const Clock::Duration start = clock.now();
+        wait.waitMs(ms);
+        EXPECT_EQ(clock.now() - start,
+                  duration_cast<nanoseconds>(duration<double, std::milli>(ms)) + nanoseconds(1))
+            << ms;
+    }
+    const Clock::Duration before = clock.now();
+    wait.waitMs(-52);
+    EXPECT_EQ(clock.now(), before);
+}
+
+TEST(RecordingUser, SleepsJustPastTheRequestOnItsClock) {
+    using namespace std::chrono;
+    ManualClock clock;
+    EventList events;
+    RecordingUser user(events, RecordingUser::Waits::Sleep, clock);
+    user.waitMs(100);
+    EXPECT_EQ(clock.now(), milliseconds(100) + microseconds(1));
+    user.waitMs(-1);
+    EXPECT_EQ(clock.now(), milliseconds(100) + microseconds(1));
+    EXPECT_TRUE(events.events().isEmpty());
+}
+
+// The log desktop lets go of what is still down, as the real one does, and says so.
+TEST(LogDesktop, ReleasesWhatIsStillHeld) {
+    EventList events;
+    LogDesktop desktop(events);
+    desktop.keyEvent(65, KeyAction::Press);
+    desktop.keyEvent(66, KeyAction::Press);
+    desktop.keyEvent(65, KeyAction::Release);
+    desktop.mouseEvent(MouseFlag::LeftDown);
+    desktop.mouseEvent(MouseFlag::LeftUp);
+    desktop.mouseEvent(MouseFlag::RightDown);
+    events.clear();
+    desktop.releaseAll();
+    EXPECT_EQ(events.events(), (QStringList{"mouse 16", "key-up 66"}));
+    events.clear();
+    desktop.releaseAll();
+    EXPECT_TRUE(events.events().isEmpty());
 }
 
 }  // namespace

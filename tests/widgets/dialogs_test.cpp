@@ -23,11 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMdiSubWindow>
 #include <QTest>
 
 using namespace velmorin;
@@ -38,7 +38,8 @@ namespace {
 
 const QString kClipboardCleared = QStringLiteral(u"クリップボードをクリアしました");
 
-// Message boxes that record their texts and answer OK at once.
+// Message boxes that record their texts, answer OK at once and count the beeps instead of
+// sounding them.
 class RecordingBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override { messages.append(text); }
@@ -50,13 +51,15 @@ public:
         questions.append(text);
         return SaveChoice::Discard;
     }
+    void beep() override { ++beeps; }
 
     QStringList messages;
     QStringList questions;
+    int beeps = 0;
 };
 
 // The editor as the program wires it: a main window with its command windows, on a desktop
-// that only records, counting the beeps instead of sounding them.
+// that only records.
 struct Editor {
     EventList events;
     LogDesktop desktop{events};
@@ -64,12 +67,9 @@ struct Editor {
     MainWindow window{desktop, boxes,
                       [](QWidget*, MainWindow::FileDialogMode) { return QString(); }};
     dialogs::CommandWindows* windows = new dialogs::CommandWindows(window, boxes, desktop);
-    int beeps = 0;
+    int& beeps = boxes.beeps;
 
-    Editor() {
-        windows->setBeep([this] { ++beeps; });
-        window.show();
-    }
+    Editor() { window.show(); }
 
     QStringList lines() { return window.tasks().lines(); }
 };

@@ -9,10 +9,10 @@
 
 namespace velmorin::testing {
 
-// Stands in for the program's message boxes. It records every text, answers questions from a
-// queue, one for OK/Cancel and one for the save question (Cancel once a queue is empty, as Esc
-// would), and calls `whileShown` at the moment a box would be open, so a test can look at the
-// windows while a run waits for the user.
+// Stands in for the program's message boxes. It records every text, counts the beeps, answers
+// questions from a queue, one for OK/Cancel and one for the save question (Cancel once a queue is
+// empty, as Esc would), and calls `whileShown` at the moment a box would be open, so a test can
+// look at the windows while a run waits for the user.
 class FakeMessageBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
@@ -35,10 +35,13 @@ public:
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
 
+    void beep() override { ++beeps; }
+
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
     QList<SaveChoice> saveChoices;
+    int beeps = 0;
     std::function<void(const QString&)> whileShown;
 };
 

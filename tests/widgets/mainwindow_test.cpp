@@ -85,6 +85,7 @@ private Q_SLOTS:
 
     void checkListsFindingsAndSelectsTheirLines();
     void runOfEmptyListOnlyBeeps();
+    void refusedButtonBeeps();
     void runCancelledChangesNothing();
     void runLocksEditingUntilItEnds();
     void lockedCommandsDoNothingDuringRun();
@@ -685,6 +686,7 @@ void MainWindowTest::runOfEmptyListOnlyBeeps() {
 
     e.action(QStringLiteral("L2_Run"))->trigger();
 
+    QCOMPARE(e.boxes.beeps, 1);
     QCOMPARE(e.boxes.questions, QStringList{});
     QCOMPARE(e.boxes.messages, QStringList{});
     QCOMPARE(commandWindowsClosed, 0);
@@ -692,6 +694,13 @@ void MainWindowTest::runOfEmptyListOnlyBeeps() {
     QVERIFY(!e.shown(QStringLiteral("Variable")));
     QVERIFY(!e.shown(QStringLiteral("Keep")));
     QCOMPARE(e.disabledControls(), QStringList{});
+}
+
+void MainWindowTest::refusedButtonBeeps() {
+    Editor& e = *m_editor;
+    // An empty list: nothing to delete.
+    e.taskListControl<QPushButton>(QStringLiteral("Command1"))->click();
+    QCOMPARE(e.boxes.beeps, 1);
 }
 
 void MainWindowTest::runCancelledChangesNothing() {

@@ -1,3 +1,4 @@
+#include "platform/manualclock.h"
 #include "shell/splashwindow.h"
 
 #include <QFrame>
@@ -24,6 +25,7 @@ private Q_SLOTS:
 private:
     bool splashOpen() const { return m_splash && m_splash->isVisible(); }
 
+    ManualClock m_clock;
     std::unique_ptr<QWidget> m_owner;
     QPointer<SplashWindow> m_splash;
 };
@@ -31,7 +33,7 @@ private:
 void SplashTest::init() {
     m_owner = std::make_unique<QWidget>();
     m_owner->show();
-    m_splash = new SplashWindow(m_owner.get());
+    m_splash = new SplashWindow(m_owner.get(), m_clock);
     m_splash->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_splash.data()));
     QCOMPARE(m_splash->objectName(), QStringLiteral("frmSplash"));
@@ -90,8 +92,12 @@ void SplashTest::clicks() {
 }
 
 void SplashTest::closesAfterThreeSeconds() {
+    using namespace std::chrono;
+    m_clock.advance(milliseconds(2999) + microseconds(999));
     QVERIFY(splashOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(!splashOpen(), 6000);
+    m_clock.advance(microseconds(1));
+    QVERIFY(!splashOpen());
+    QVERIFY(m_owner->isVisible());
 }
 
 QTEST_MAIN(SplashTest)

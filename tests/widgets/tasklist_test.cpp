@@ -1,6 +1,7 @@
 #include "shell/tasklistmodel.h"
 #include "shell/tasklistwindow.h"
 
+#include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void buttonsRefuse();
     void focusPicksNoCurrentLine();
     void lineFeedShownAsMark();
+    void lengthLimitsKeepTheModelSound();
 
 private:
     // Fills the list, highlights some lines and makes one current, as clicks with Ctrl would.
@@ -38,16 +40,21 @@ private:
     void press(const QString& button);
 
     std::unique_ptr<TaskListModel> m_model;
+    // Checks every signal the model sends against what it then answers, in every test.
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<TaskListWindow> m_window;
 };
 
 void TaskListTest::init() {
     m_model = std::make_unique<TaskListModel>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window = std::make_unique<TaskListWindow>(*m_model);
 }
 
 void TaskListTest::cleanup() {
     m_window.reset();
+    m_tester.reset();
     m_model.reset();
 }
 
@@ -227,6 +234,28 @@ void TaskListTest::lineFeedShownAsMark() {
     const QStyleOptionViewItem option;
     QCOMPARE(list->itemDelegate()->sizeHint(option, row).height(),
              list->itemDelegate()->sizeHint(option, m_model->index(1)).height());
+}
+
+// The edits the list gets besides the buttons: appends, and the timer's length limits.
+void TaskListTest::lengthLimitsKeepTheModelSound() {
+    QStringList lines;
+    for (int i = 0; i < TaskListModel::kMaxLines; ++i)
+        lines.append(QString::number(i));
+    m_model->setLines(lines);
+    QVERIFY(!m_model->trim());
+    m_model->append(QStringLiteral("over"));
+    QVERIFY(m_model->trim());
+    QCOMPARE(m_model->count(), TaskListModel::kMaxLines);
+    QCOMPARE(m_model->lineAt(0), QStringLiteral("1"));
+
+    lines.append(QStringList(TaskListModel::kClearAbove - TaskListModel::kMaxLines + 2,
+                             QStringLiteral("x")));
+    m_model->setLines(lines);
+    QVERIFY(m_model->trim());
+    QCOMPARE(m_model->count(), 0);
+    m_model->append(QStringLiteral("a"));
+    m_model->replaceLine(0, QStringLiteral("b"));
+    QCOMPARE(m_model->lines(), QStringList{QStringLiteral("b")});
 }
 
 QTEST_MAIN(TaskListTest)

@@ -2,6 +2,20 @@
 
 namespace velmorin {
 
+namespace {
+
+QString mouseRecord(MouseFlag flag) {
+    return QStringLiteral("mouse %1").arg(static_cast<int>(flag));
+}
+
+QString keyRecord(quint8 virtualKey, KeyAction action) {
+    const QString kind =
+        action == KeyAction::Press ? QStringLiteral("key-down") : QStringLiteral("key-up");
+    return kind + u' ' + QString::number(virtualKey);
+}
+
+}  // namespace
+
 void LogDesktop::setCursorPos(qint32 x, qint32 y) {
     m_cursor = QPoint(x, y);
     m_sink.record(QStringLiteral("pointer %1 %2").arg(x).arg(y));
@@ -14,15 +28,29 @@ QPoint LogDesktop::cursorPos() {
 }
 
 void LogDesktop::mouseEvent(MouseFlag flag) {
-    m_sink.record(QStringLiteral("mouse %1").arg(static_cast<int>(flag)));
+    m_sink.record(mouseRecord(flag));
+    switch (flag) {
+        case MouseFlag::LeftDown:
+        case MouseFlag::RightDown:
+            m_heldButtons.insert(flag);
+            break;
+        case MouseFlag::LeftUp:
+            m_heldButtons.erase(MouseFlag::LeftDown);
+            break;
+        case MouseFlag::RightUp:
+            m_heldButtons.erase(MouseFlag::RightDown);
+            break;
+    }
     if (m_performer)
         m_performer->mouseEvent(flag);
 }
 
 void LogDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
-    const QString kind =
-        action == KeyAction::Press ? QStringLiteral("key-down") : QStringLiteral("key-up");
-    m_sink.record(kind + u' ' + QString::number(virtualKey));
+    m_sink.record(keyRecord(virtualKey, action));
+    if (action == KeyAction::Press)
+        m_heldKeys.insert(virtualKey);
+    else
+        m_heldKeys.erase(virtualKey);
     if (m_performer)
         m_performer->keyEvent(virtualKey, action);
 }
@@ -52,6 +80,14 @@ void LogDesktop::powerOff() {
 }
 
 void LogDesktop::releaseAll() {
+    // Buttons first, then keys, as the X11 desktop lets go of them.
+    for (MouseFlag press : m_heldButtons)
+        m_sink.record(
+            mouseRecord(press == MouseFlag::LeftDown ? MouseFlag::LeftUp : MouseFlag::RightUp));
+    m_heldButtons.clear();
+    for (quint8 virtualKey : m_heldKeys)
+        m_sink.record(keyRecord(virtualKey, KeyAction::Release));
+    m_heldKeys.clear();
     if (m_performer)
         m_performer->releaseAll();
 }

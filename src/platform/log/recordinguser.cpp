@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace velmorin {
 
@@ -34,9 +33,10 @@ void RecordingUser::waitMs(double ms) {
     // Strictly more than the request has passed when this returns. Requests beyond a few
     // years are cut there, far past any wait a task list could mean.
     using namespace std::chrono;
-    const auto start = steady_clock::now();
-    const auto limit = duration<double, std::milli>(std::min(ms, 1e11));
-    std::this_thread::sleep_until(start + duration_cast<nanoseconds>(limit) + microseconds(1));
+    const Clock::Duration start = m_clock.now();
+    const auto limit = duration_cast<nanoseconds>(duration<double, std::milli>(std::min(ms, 1e11)));
+    for (Clock::Duration elapsed{0}; elapsed <= limit; elapsed = m_clock.now() - start)
+        m_clock.sleepFor(limit - elapsed + microseconds(1));
 }
 
 void RecordingUser::pumpEvents() {

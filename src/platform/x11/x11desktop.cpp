@@ -4,7 +4,9 @@
 #include "platform/x11/keymap.h"
 
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,6 +27,8 @@ struct X11Desktop::Display {
     Atom supported = 0;
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
+    // Xlib's handler is one for the whole process; it is given back when the desktop goes.
+    XErrorHandler previousErrorHandler = nullptr;
 };
 
 namespace {
@@ -84,13 +88,13 @@ X11Desktop::X11Desktop() : m_x(std::make_unique<Display>()) {
     m_x->dpy = XOpenDisplay(nullptr);
     if (!m_x->dpy)
         return;
-    XSetErrorHandler(ignoreErrors);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(m_x->dpy, &event, &error, &major, &minor)) {
         XCloseDisplay(m_x->dpy);
         m_x->dpy = nullptr;
         return;
     }
+    m_x->previousErrorHandler = XSetErrorHandler(ignoreErrors);
     m_x->root = DefaultRootWindow(m_x->dpy);
     m_x->activeWindow = XInternAtom(m_x->dpy, "_NET_ACTIVE_WINDOW", False);
     m_x->closeWindow = XInternAtom(m_x->dpy, "_NET_CLOSE_WINDOW", False);
@@ -104,6 +108,7 @@ X11Desktop::~X11Desktop() {
         return;
     releaseAll();
     XCloseDisplay(m_x->dpy);
+    XSetErrorHandler(m_x->previousErrorHandler);
 }
 
 bool X11Desktop::valid() const {
@@ -284,11 +289,33 @@ void X11Desktop::closeWindow(WindowHandle window) {
         return;
     }
     XFlush(m_x->dpy);
+    waitUntilGone(target);
+}
+
+void X11Desktop::waitUntilGone(unsigned long window) {
     // X has no answer to a close request; the window has handled it when it is gone. One that
-    // stays (it asks its user something) holds the run only briefly.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (!windowGone(target) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // stays (it asks its user something) holds the run only briefly. The wait runs in the event
+    // loop, so the program's own windows stay live meanwhile.
+    constexpr std::chrono::milliseconds kLongest{500};
+    constexpr std::chrono::milliseconds kLookEvery{5};
+    if (windowGone(window))
+        return;
+    if (!QCoreApplication::instance()) {
+        // No event loop to keep alive (a runner without the toolkit).
+        const auto deadline = std::chrono::steady_clock::now() + kLongest;
+        while (!windowGone(window) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kLookEvery);
+        return;
+    }
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (windowGone(window))
+            loop.quit();
+    });
+    QTimer::singleShot(kLongest, &loop, &QEventLoop::quit);
+    look.start(kLookEvery);
+    loop.exec();
 }
 
 void X11Desktop::setClipboardText(const QString& text) {

@@ -48,6 +48,7 @@ private:
     unsigned keycodeFor(unsigned long keysym, bool& borrowed);
     void returnBorrowedKeycode(unsigned keycode);
     bool windowGone(unsigned long window);
+    void waitUntilGone(unsigned long window);
 
     std::unique_ptr<Display> m_x;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
