@@ -1,6 +1,7 @@
 #include "shell/splashwindow.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void clicks_data();
     void clicks();
     void closesAfterThreeSeconds();
+    void showsTheProgramIcon();
 
 private:
     bool splashOpen() const { return m_splash && m_splash->isVisible(); }
@@ -92,6 +94,16 @@ void SplashTest::clicks() {
 void SplashTest::closesAfterThreeSeconds() {
     QVERIFY(splashOpen());
     QTRY_VERIFY_WITH_TIMEOUT(!splashOpen(), 6000);
+}
+
+// The icon comes from pictures built into the program; a build without them shows nothing.
+void SplashTest::showsTheProgramIcon() {
+    auto* logo = m_splash->findChild<QLabel*>(QStringLiteral("imgLogo"));
+    QVERIFY(logo);
+    const QPixmap pixmap = logo->pixmap();
+    QVERIFY(!pixmap.isNull());
+    // Drawn, not blank: the middle of the tile is opaque.
+    QCOMPARE(pixmap.toImage().pixelColor(pixmap.rect().center()).alpha(), 255);
 }
 
 QTEST_MAIN(SplashTest)
