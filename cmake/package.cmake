@@ -7,11 +7,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Velmorin2 developers")
 set(CPACK_PACKAGE_CONTACT "Velmorin2 developers <velmorin2@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop macro tool with a Japanese user interface")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Velmorin2 builds and runs task lists: one-line commands that move and click the mouse,\n"
-    "type characters and keys, wait, calculate, and work on strings, the clipboard and files.\n"
-    "The command-line runner velmorin2-run runs or checks a task file without windows.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# Debian wants the lines of the long description shorter than 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Velmorin2 builds and runs task lists: one-line commands that move and click"
+  "the mouse, type characters and keys, wait, calculate, and work on strings,"
+  "the clipboard and files. Its user interface is Japanese."
+  "The command-line runner velmorin2-run runs or checks a task file without"
+  "windows.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
