@@ -6,6 +6,16 @@ QString version() {
     return QStringLiteral(VELMORIN_VERSION);
 }
 
+int answer(Request request, const QString& text, std::FILE* out, std::FILE* err) {
+    const QByteArray bytes = text.toLocal8Bit();
+    if (request == Request::UsageError) {
+        std::fputs(bytes.constData(), err);
+        return 2;
+    }
+    std::fputs(bytes.constData(), out);
+    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+}
+
 Parser::Parser(QString program, const QString& description)
     : m_program(std::move(program)),
       m_help({QStringLiteral("h"), QStringLiteral("help")},

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QString>
 
+#include <cstdio>
+
 namespace velmorin::commandline {
 
 // What a command line asks of a program before it does its work.
@@ -19,6 +21,11 @@ struct Parsed {
 
 // The project's version, as the build names it.
 QString version();
+
+// Ends a program whose command line asked for something other than Proceed: prints the text
+// (help and version on OUT, a usage error on ERR) and gives the exit status, 0 or 2; 1 when OUT
+// cannot be written.
+int answer(Request request, const QString& text, std::FILE* out, std::FILE* err);
 
 // A parser that knows -h/--help and -v/--version, and takes PROGRAM's own options from the
 // caller. Both programs share its wording and its handling of help, version and errors.

@@ -42,17 +42,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
     const auto parsed = velmorin::parseGuiCommandLine(arguments);
-    switch (parsed.request) {
-        case velmorin::commandline::Request::Proceed:
-            break;
-        case velmorin::commandline::Request::Help:
-        case velmorin::commandline::Request::Version:
-            std::fputs(parsed.text.toLocal8Bit().constData(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        case velmorin::commandline::Request::UsageError:
-            std::fputs(parsed.text.toLocal8Bit().constData(), stderr);
-            return 2;
-    }
+    if (parsed.request != velmorin::commandline::Request::Proceed)
+        return velmorin::commandline::answer(parsed.request, parsed.text, stdout, stderr);
 
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);

@@ -200,17 +200,8 @@ int printFindings(const QString& name, const QStringList& lines, std::FILE* out,
 
 int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
     const commandline::Parsed<Options> parsed = parse(arguments);
-    switch (parsed.request) {
-        case commandline::Request::Proceed:
-            break;
-        case commandline::Request::Help:
-        case commandline::Request::Version:
-            std::fputs(parsed.text.toLocal8Bit().constData(), out);
-            return std::fflush(out) == 0 && !std::ferror(out) ? 0 : kWriteError;
-        case commandline::Request::UsageError:
-            std::fputs(parsed.text.toLocal8Bit().constData(), err);
-            return kUsageError;
-    }
+    if (parsed.request != commandline::Request::Proceed)
+        return commandline::answer(parsed.request, parsed.text, out, err);
     const Options* options = &parsed.options;
     const std::optional<taskfile::Encoding> encoding = options->encoding;
     taskfiles::ReadResult read = options->file == "-"
