@@ -20,6 +20,8 @@ void apply(QApplication& app) {
     font.setStyleHint(QFont::TypeWriter);
     app.setFont(font);
     app.setApplicationName(kCaption);
+    // Ties the windows to the installed menu entry (its icon and name in task bars and docks).
+    app.setDesktopFileName(QStringLiteral("velmorin2"));
     app.setWindowIcon(programIcon());
 
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
