@@ -1,6 +1,6 @@
-// velmorin2: the program. It reads no command line; a test can only drive it through its
-// windows, like a person.
+// velmorin2: the program. Its command line names a task file to open, and whether to run it.
 
+#include "app/guicommandline.h"
 #include "dialogs/commandwindows.h"
 #include "platform/log/logdesktop.h"
 #include "platform/x11/windowtype.h"
@@ -11,6 +11,10 @@
 #include "shell/splashwindow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
@@ -20,9 +24,27 @@ public:
     void record(const QString&) override {}
 };
 
+// Opens the task file the command line names, and runs it when asked, as the menus would.
+void startWith(velmorin::MainWindow& window, const velmorin::GuiOptions& options) {
+    if (options.file.isEmpty())
+        return;
+    if (!window.openPath(QFileInfo(options.file).absoluteFilePath()))
+        return;
+    if (options.action == velmorin::GuiOptions::Action::Run)
+        window.run();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read before the application object exists, so --help and --version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    const auto parsed = velmorin::parseGuiCommandLine(arguments);
+    if (parsed.request != velmorin::commandline::Request::Proceed)
+        return velmorin::commandline::answer(parsed.request, parsed.text, stdout, stderr);
+
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
 
@@ -54,6 +76,12 @@ int main(int argc, char** argv) {
         return true;
     });
     auto* splash = new velmorin::SplashWindow(&window);
+    // The file opens once the splash has gone, so no message box hides behind it; queued, so a
+    // run does not start inside the splash's own close.
+    QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {
+        QMetaObject::invokeMethod(
+            &window, [&window, options] { startWith(window, options); }, Qt::QueuedConnection);
+    });
     window.show();
     splash->show();
     splash->activateWindow();

@@ -1,5 +1,7 @@
 #include "app/runnercli.h"
 
+#include "app/commandline.h"
+
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
@@ -25,11 +27,6 @@ namespace {
 constexpr int kWriteError = 1;
 constexpr int kFindings = 1;
 constexpr int kUsageError = 2;
-
-const char* const kUsage =
-    "usage: velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11] FILE\n"
-    "       velmorin2-run --check [--utf8] FILE\n"
-    "       (FILE - reads standard input; a task file holds at most 10000 lines and 16 MiB)";
 
 enum class DesktopKind { Log, X11 };
 
@@ -75,68 +72,89 @@ private:
     std::function<void()> m_onFailure;
 };
 
-// The value of an option given as "--name value" or "--name=value"; nothing when it is missing.
-std::optional<QString> optionValue(const QByteArrayList& arguments, qsizetype& i) {
-    const QString argument = QFile::decodeName(arguments[i]);
-    if (argument.contains(u'='))
-        return argument.section(u'=', 1);
-    if (i + 1 < arguments.size())
-        return QFile::decodeName(arguments[++i]);
-    return std::nullopt;
+// The bytes of the argument that the parser read as FILE: a name need not be valid in the
+// locale's encoding, and decoding it would change it.
+QByteArray fileBytes(const QByteArrayList& arguments, const QString& file) {
+    for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
+        if (QFile::decodeName(arguments[i]) == file)
+            return arguments[i];
+    }
+    return QFile::encodeName(file);
 }
 
-std::optional<Options> parse(const QByteArrayList& arguments, QString& error) {
-    Options options;
-    bool fileSeen = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString argument = QFile::decodeName(arguments[i]);
-        if (argument == u"--utf8") {
-            options.encoding = taskfile::Encoding::Utf8;
-        } else if (argument == u"--check") {
-            options.check = true;
-        } else if (argument == u"--instant") {
-            options.waits = RecordingUser::Waits::Instant;
-        } else if (argument == u"--max-lines" || argument.startsWith(u"--max-lines=")) {
-            const std::optional<QString> given = optionValue(arguments, i);
-            if (!given) {
-                error = QStringLiteral("--max-lines needs a number");
-                return std::nullopt;
-            }
-            const QString& value = *given;
-            bool ok = false;
-            const qint64 lines = value.toLongLong(&ok);
-            if (!ok || lines < 0) {
-                error = QStringLiteral("--max-lines needs a whole number of 0 or more, not '%1'")
-                            .arg(value);
-                return std::nullopt;
-            }
-            options.maxLines = lines;
-        } else if (argument == u"--desktop" || argument.startsWith(u"--desktop=")) {
-            const QString value = optionValue(arguments, i).value_or(QString());
-            if (value == u"log") {
-                options.desktop = DesktopKind::Log;
-            } else if (value == u"x11") {
-                options.desktop = DesktopKind::X11;
-            } else {
-                error = QStringLiteral("--desktop takes log or x11, not '%1'").arg(value);
-                return std::nullopt;
-            }
-        } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
-            error = QStringLiteral("unknown option '%1'").arg(argument);
-            return std::nullopt;
-        } else if (fileSeen) {
-            error = QStringLiteral("only one task file can be run, got '%1' too").arg(argument);
-            return std::nullopt;
-        } else {
-            options.file = arguments[i];
-            fileSeen = true;
-        }
+commandline::Parsed<Options> parse(const QByteArrayList& arguments) {
+    commandline::Parsed<Options> parsed;
+    commandline::Parser parser(
+        QStringLiteral("velmorin2-run"),
+        QStringLiteral(
+            "Runs a Velmorin２ task file without windows and prints, one line each, what "
+            "it does; then the variable table and the keep store.\n"
+            "FILE - reads standard input; a task file holds at most 10000 lines and "
+            "16 MiB."));
+    QCommandLineParser& qt = parser.qt();
+    const QCommandLineOption utf8(QStringLiteral("utf8"),
+                                  QStringLiteral("Read FILE as UTF-8 instead of code page 932."));
+    const QCommandLineOption instant(QStringLiteral("instant"),
+                                     QStringLiteral("Print each wait and return at once."));
+    const QCommandLineOption maxLines(QStringLiteral("max-lines"),
+                                      QStringLiteral("Stop once N lines have run."),
+                                      QStringLiteral("N"));
+    const QCommandLineOption desktop(QStringLiteral("desktop"),
+                                     QStringLiteral("Record only (log, the default) or also act "
+                                                    "on the X display (x11)."),
+                                     QStringLiteral("log|x11"));
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Print the lines that will not do what they seem to; run nothing."));
+    for (const QCommandLineOption& option : {utf8, instant, maxLines, desktop, check})
+        qt.addOption(option);
+    qt.addPositionalArgument(QStringLiteral("FILE"),
+                             QStringLiteral("The task file, - for standard input."));
+
+    QStringList decoded{QStringLiteral("velmorin2-run")};
+    for (const QByteArray& argument : arguments)
+        decoded.append(QFile::decodeName(argument));
+    const auto refuse = [&](const QString& message) {
+        parsed.request = parser.fail(message);
+        parsed.text = parser.text();
+        return parsed;
+    };
+    parsed.request = parser.parse(decoded);
+    parsed.text = parser.text();
+    if (parsed.request != commandline::Request::Proceed)
+        return parsed;
+
+    Options& options = parsed.options;
+    if (qt.isSet(utf8))
+        options.encoding = taskfile::Encoding::Utf8;
+    if (qt.isSet(instant))
+        options.waits = RecordingUser::Waits::Instant;
+    options.check = qt.isSet(check);
+    if (qt.isSet(maxLines)) {
+        const QString value = qt.value(maxLines);
+        bool ok = false;
+        const qint64 lines = value.toLongLong(&ok);
+        if (!ok || lines < 0)
+            return refuse(QStringLiteral("--max-lines needs a whole number of 0 or more, not '%1'")
+                              .arg(value));
+        options.maxLines = lines;
     }
-    if (!fileSeen) {
-        error = QStringLiteral("no task file given");
-        return std::nullopt;
+    if (qt.isSet(desktop)) {
+        const QString value = qt.value(desktop);
+        if (value == u"log")
+            options.desktop = DesktopKind::Log;
+        else if (value == u"x11")
+            options.desktop = DesktopKind::X11;
+        else
+            return refuse(QStringLiteral("--desktop takes log or x11, not '%1'").arg(value));
     }
-    return options;
+    const QStringList files = qt.positionalArguments();
+    if (files.isEmpty())
+        return refuse(QStringLiteral("no task file given"));
+    if (files.size() > 1)
+        return refuse(QStringLiteral("only one task file can be run, got '%1' too").arg(files[1]));
+    options.file = fileBytes(arguments, files[0]);
+    return parsed;
 }
 
 // What went wrong with the task file, for standard error.
@@ -178,19 +196,13 @@ int printFindings(const QString& name, const QStringList& lines, std::FILE* out,
     return findings.empty() ? 0 : kFindings;
 }
 
-void fail(std::FILE* err, const QString& message) {
-    std::fprintf(err, "velmorin2-run: %s\n%s\n", message.toLocal8Bit().constData(), kUsage);
-}
-
 }  // namespace
 
 int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
-    QString error;
-    const std::optional<Options> options = parse(arguments, error);
-    if (!options) {
-        fail(err, error);
-        return kUsageError;
-    }
+    const commandline::Parsed<Options> parsed = parse(arguments);
+    if (parsed.request != commandline::Request::Proceed)
+        return commandline::answer(parsed.request, parsed.text, out, err);
+    const Options* options = &parsed.options;
     const std::optional<taskfile::Encoding> encoding = options->encoding;
     taskfiles::ReadResult read = options->file == "-"
                                      ? taskfiles::readDescriptor(fileno(in), encoding)

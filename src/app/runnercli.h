@@ -11,14 +11,16 @@ namespace velmorin {
 //
 //   velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11] FILE
 //   velmorin2-run --check [--utf8] FILE
+//   velmorin2-run --help | --version
 //
 // FILE "-" is standard input. The log desktop (the default) only records; the X11 desktop
 // records and then really moves the pointer, types, closes windows and sets the clipboard.
 // The arguments are the bytes the system gave, so any file name the system accepts opens.
 //
 // With --check nothing runs: the checker's findings are printed, and the result is 1 when there
-// are any. Otherwise returns 0 after a run; 1 when the record could not be written (the run ends at
-// the first failed write); 2 after a usage error or a task file that cannot be read or is too long.
+// are any. --help and --version print to OUT and return 0. Otherwise returns 0 after a run; 1 when
+// the record could not be written (the run ends at the first failed write); 2 after a usage error
+// or a task file that cannot be read or is too long.
 int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace velmorin

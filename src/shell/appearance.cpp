@@ -1,11 +1,10 @@
 #include "shell/appearance.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTranslator>
 
 namespace velmorin::appearance {
@@ -21,6 +20,8 @@ void apply(QApplication& app) {
     font.setStyleHint(QFont::TypeWriter);
     app.setFont(font);
     app.setApplicationName(kCaption);
+    // Ties the windows to the installed menu entry (its icon and name in task bars and docks).
+    app.setDesktopFileName(QStringLiteral("velmorin2"));
     app.setWindowIcon(programIcon());
 
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -32,19 +33,12 @@ void apply(QApplication& app) {
 }
 
 QIcon programIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    painter.fillPath(frame, QColor(0x1f, 0x4e, 0x8c));
-    painter.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF({QPointF(16, 18), QPointF(32, 48), QPointF(48, 18)}));
-    painter.setPen(QPen(QColor(0xf5, 0xb8, 0x2e), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(44, 48), QPointF(52, 48));
-    painter.end();
-    return QIcon(pixmap);
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral(":/icons"), {QStringLiteral("velmorin2.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (sizes.hasNext())
+        icon.addFile(sizes.next());
+    return icon;
 }
 
 }  // namespace velmorin::appearance

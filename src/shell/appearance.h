@@ -16,7 +16,7 @@ inline const QString kPGothic = QStringLiteral(u"ＭＳ Ｐゴシック");
 // dialogs and buttons.
 void apply(QApplication& app);
 
-// The program icon, drawn rather than shipped as a picture.
+// The program icon: the pictures rendered at build time from the icon the desktop shows.
 QIcon programIcon();
 
 }  // namespace velmorin::appearance

@@ -203,28 +203,35 @@ void MainWindow::openFile() {
     const QString path = m_chooser(this, FileDialogMode::Open);
     if (path.isEmpty())
         return;
+    openPath(path);
+}
+
+bool MainWindow::openPath(const QString& path) {
+    if (running())
+        return false;
     const bool exists = taskfileio::isOrdinaryFile(path);
     // Read before asking: a file that cannot be read or is too long for the list is refused
     // with the list, the path and the file as they were.
     const taskfileio::ReadResult read = exists ? taskfileio::read(path) : taskfileio::ReadResult{};
     if (read.error) {
         m_boxes.message(this, *read.error);
-        return;
+        return false;
     }
     if (!confirmClear())
-        return;
+        return false;
     if (!exists) {
         m_tasks.clear();
         setCurrentPath(kUntitled, false);
         m_modified = Modified::No;
         m_boxes.message(this, kMissingFile);
-        return;
+        return false;
     }
     setCurrentPath(path, true);
     m_tasks.setLines(read.lines);
     m_modified = Modified::No;
     if (read.encoding == taskfile::Encoding::Utf8)
         m_boxes.message(this, kUtf8Notice);
+    return true;
 }
 
 bool MainWindow::writeTo(const QString& path) {

@@ -53,6 +53,10 @@ public:
     }
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
 
+    // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
+    // messages. Whether the task list now holds the file.
+    bool openPath(const QString& path);
+
     // The toolbox: a child window with a minimise and a close box, discarded when closed.
     QMdiSubWindow* addToolPanel(QWidget* panel);
     // Opens a child window and brings it to the front of the others.

@@ -3,7 +3,7 @@
 # task file, starts the run with F5, confirms, and reads both store windows back through the
 # clipboard; closes the program in the middle of a long wait; and lets a Dst line close it.
 # A screenshot of the main window is kept in $ARTIFACTS (default: a folder in the system's
-# temporary directory).
+# temporary directory) and, when $SCREENSHOT names a file, written there too.
 #
 #   gui_run.sh PROGRAM
 set -euo pipefail
@@ -68,6 +68,9 @@ wait_for 10 another_window "$box_title" "$question" || fail "no end message"
 sleep 0.3
 mkdir -p "$artifacts"
 import -window root "$artifacts/main-window.png" || true
+if [ -n "${SCREENSHOT:-}" ]; then
+  cp "$artifacts/main-window.png" "$SCREENSHOT" || fail "cannot write the screenshot to $SCREENSHOT"
+fi
 keys_to "$box_title" Return
 wait_for 5 no_window "$box_title" || fail "the end message did not close"
 

@@ -190,3 +190,75 @@ TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Help and the version go to standard output with status 0; every usage error to standard error
+// with status 2, before any file is read.
+TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
+    struct OptionCase {
+        const char* why;
+        QStringList arguments;
+        int exitCode;
+        QByteArray out;  // a piece of standard output
+        QByteArray err;  // a piece of standard error
+    };
+    const QString task = writeTask(
+        "Wai\xef\xbc\x9a[ 1 ] \xe3\x83\x9f\xe3\x83\xaa\xe7\xa7\x92"
+        "\xe5\x81\x9c\xe6\xad\xa2\xe3\x81\x99\xe3\x82\x8b\r\n");
+    const OptionCase cases[] = {
+        {"--help", {QStringLiteral("--help")}, 0, "Usage: velmorin2-run [options] FILE", ""},
+        {"help lists every option", {QStringLiteral("-h")}, 0, "--desktop <log|x11>", ""},
+        {"--version", {QStringLiteral("--version")}, 0, "velmorin2-run " VELMORIN_VERSION "\n", ""},
+        {"--max-lines N",
+         {QStringLiteral("--max-lines"), QStringLiteral("0"), task},
+         0,
+         "stopped\n",
+         ""},
+        {"--max-lines=N and -",
+         {QStringLiteral("--max-lines=0"), QStringLiteral("-")},
+         0,
+         "stopped\n",
+         ""},
+        {"an unknown option", {QStringLiteral("--fast"), task}, 2, "", "Unknown option 'fast'"},
+        {"--max-lines without its number",
+         {task, QStringLiteral("--max-lines")},
+         2,
+         "",
+         "Missing value after '--max-lines'"},
+        {"a negative line count",
+         {QStringLiteral("--max-lines=-1"), task},
+         2,
+         "",
+         "--max-lines needs a whole number of 0 or more, not '-1'"},
+        {"an unknown desktop",
+         {QStringLiteral("--desktop"), QStringLiteral("mir"), task},
+         2,
+         "",
+         "--desktop takes log or x11, not 'mir'"},
+        {"a flag given a value",
+         {QStringLiteral("--utf8=yes"), task},
+         2,
+         "",
+         "Unexpected value after '--utf8'"},
+        {"no file", {QStringLiteral("--utf8")}, 2, "", "no task file given"},
+        {"two files", {task, QStringLiteral("b.vt2")}, 2, "", "got 'b.vt2' too"},
+    };
+    for (const OptionCase& c : cases) {
+        QProcess runner;
+        runner.setStandardInputFile(task);
+        start(runner, c.arguments);
+        finish(runner);
+        EXPECT_EQ(runner.exitCode(), c.exitCode) << c.why;
+        const QByteArray out = runner.readAllStandardOutput();
+        const QByteArray err = runner.readAllStandardError();
+        EXPECT_TRUE(out.contains(c.out)) << c.why << ": " << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << c.why << ": " << err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(out.isEmpty()) << c.why;
+            EXPECT_TRUE(err.contains("Try 'velmorin2-run --help'")) << c.why;
+        }
+    }
+}
+
+}  // namespace

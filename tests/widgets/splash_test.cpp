@@ -2,6 +2,7 @@
 #include "shell/splashwindow.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void clicks_data();
     void clicks();
     void closesAfterThreeSeconds();
+    void showsTheProgramIcon();
 
 private:
     bool splashOpen() const { return m_splash && m_splash->isVisible(); }
@@ -98,6 +100,16 @@ void SplashTest::closesAfterThreeSeconds() {
     m_clock.advance(microseconds(1));
     QVERIFY(!splashOpen());
     QVERIFY(m_owner->isVisible());
+}
+
+// The icon comes from pictures built into the program; a build without them shows nothing.
+void SplashTest::showsTheProgramIcon() {
+    auto* logo = m_splash->findChild<QLabel*>(QStringLiteral("imgLogo"));
+    QVERIFY(logo);
+    const QPixmap pixmap = logo->pixmap();
+    QVERIFY(!pixmap.isNull());
+    // Drawn, not blank: the middle of the tile is opaque.
+    QCOMPARE(pixmap.toImage().pixelColor(pixmap.rect().center()).alpha(), 255);
 }
 
 QTEST_MAIN(SplashTest)
