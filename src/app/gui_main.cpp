@@ -2,40 +2,45 @@
 // windows, like a person.
 
 #include "dialogs/commandwindows.h"
-#include "platform/log/logdesktop.h"
+#include "platform/session/desktopsession.h"
 #include "platform/x11/windowtype.h"
-#include "platform/x11/x11desktop.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
-
-namespace {
-
-// Where a desktop without X (an offscreen session) sends the record of its actions: nowhere.
-class Discard final : public velmorin::EventSink {
-public:
-    void record(const QString&) override {}
-};
-
-}  // namespace
+#include <QLabel>
+#include <QStatusBar>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
 
-    velmorin::X11Desktop x11;
-    Discard discard;
-    velmorin::LogDesktop quiet(discard);
-    velmorin::Desktop& desktop =
-        QGuiApplication::platformName() == QStringLiteral("xcb") && x11.valid()
-            ? static_cast<velmorin::Desktop&>(x11)
-            : static_cast<velmorin::Desktop&>(quiet);
+    // Dst with the program's own window in front closes it through Qt, which ends the program.
+    // X11 names the window; a Wayland compositor names no window of ours to us, but ours is the
+    // one in front exactly when the program has the focus.
+    velmorin::MainWindow* mainWindow = nullptr;
+    velmorin::DesktopHooks hooks;
+    hooks.ownWindowCloser = [&mainWindow](velmorin::WindowHandle handle) {
+        const bool ours = QGuiApplication::platformName() == QStringLiteral("xcb")
+                              ? handle == static_cast<velmorin::WindowHandle>(mainWindow->winId())
+                              : mainWindow->isActiveWindow();
+        if (!ours)
+            return false;
+        mainWindow->close();
+        return true;
+    };
+    velmorin::DesktopSession session = velmorin::openDesktop(
+        velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);
+    velmorin::Desktop& desktop = *session.desktop;
 
     velmorin::QtMessageBoxes boxes;
     velmorin::MainWindow window(desktop, boxes);
+    mainWindow = &window;
+    auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
+    desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));
+    window.statusBar()->addPermanentWidget(desktopLabel);
     auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         // Neither a dialog nor a message box may be minimised away from its owner.
@@ -46,13 +51,6 @@ int main(int argc, char** argv) {
         commandWindows->setPrepareDialog(keepInReach);
         boxes.setPrepareWindow(keepInReach);
     }
-    // Dst with this window in front closes it through Qt, which ends the program.
-    x11.setOwnWindowCloser([&window](velmorin::WindowHandle handle) {
-        if (handle != static_cast<velmorin::WindowHandle>(window.winId()))
-            return false;
-        window.close();
-        return true;
-    });
     auto* splash = new velmorin::SplashWindow(&window);
     window.show();
     splash->show();

@@ -63,6 +63,8 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         ++dispatched;
         if (ctx.endRequested())
             return RunOutcome::Ended;
+        if (ctx.stopRequested())
+            return RunOutcome::Stopped;
 
         const Clock::time_point now = Clock::now();
         if (now >= nextPoll) {
