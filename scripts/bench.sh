@@ -23,6 +23,10 @@ mkdir -m 700 "$work/runtime"
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work/runtime
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
 build-bench/bench/velmorin_desktop_bench
+build-bench/bench/velmorin_keystroke_bench x11
+
+echo "== desktop (wlroots on a private headless sway)"
+(source tests/e2e/lib.sh && start_sway && build-bench/bench/velmorin_keystroke_bench wayland)
 
 echo "== the program's windows (on the same Xvfb)"
 build-bench/bench/velmorin_gui_bench

@@ -334,6 +334,12 @@ QStringList WlrootsDesktop::missingProtocols() const {
     return missing;
 }
 
+std::optional<QString> WlrootsDesktop::unavailableReason() const {
+    if (m_wl->display && wl_display_get_error(m_wl->display) != 0)
+        return QStringLiteral(u"Wayland の合成器との接続が切れたため操作できません");
+    return std::nullopt;
+}
+
 void WlrootsDesktop::flush() {
     wl_display_flush(m_wl->display);
 }

@@ -34,6 +34,8 @@ public:
         m_ownWindowCloser = std::move(closer);
     }
 
+    // Set once the compositor has gone or ended the connection: nothing more reaches it.
+    std::optional<QString> unavailableReason() const override;
     void releaseAll() override;
 
     void setCursorPos(qint32 x, qint32 y) override;
