@@ -21,6 +21,10 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_x "$work" 1024x768x24 || exit 1
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
 build-bench/bench/velmorin_desktop_bench
+build-bench/bench/velmorin_keystroke_bench x11
+
+echo "== desktop (wlroots on a private headless sway)"
+(source tests/e2e/lib.sh && start_sway && build-bench/bench/velmorin_keystroke_bench wayland)
 
 echo "== the program's windows (on the same Xvfb)"
 build-bench/bench/velmorin_gui_bench

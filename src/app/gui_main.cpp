@@ -2,9 +2,8 @@
 
 #include "app/guicommandline.h"
 #include "dialogs/commandwindows.h"
-#include "platform/log/logdesktop.h"
+#include "platform/session/desktopsession.h"
 #include "platform/x11/windowtype.h"
-#include "platform/x11/x11desktop.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
@@ -13,16 +12,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
 
 #include <cstdio>
 
 namespace {
-
-// Where a desktop without X (an offscreen session) sends the record of its actions: nowhere.
-class Discard final : public velmorin::EventSink {
-public:
-    void record(const QString&) override {}
-};
 
 // Opens the task file the command line names, and runs it when asked, as the menus would.
 void startWith(velmorin::MainWindow& window, const velmorin::GuiOptions& options) {
@@ -48,16 +43,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
 
-    velmorin::X11Desktop x11;
-    Discard discard;
-    velmorin::LogDesktop quiet(discard);
-    velmorin::Desktop& desktop =
-        QGuiApplication::platformName() == QStringLiteral("xcb") && x11.valid()
-            ? static_cast<velmorin::Desktop&>(x11)
-            : static_cast<velmorin::Desktop&>(quiet);
+    // Dst with the program's own window in front closes it through Qt, which ends the program.
+    // X11 names the window; a Wayland compositor names no window of ours to us, but ours is the
+    // one in front exactly when the program has the focus.
+    velmorin::MainWindow* mainWindow = nullptr;
+    velmorin::DesktopHooks hooks;
+    hooks.ownWindowCloser = [&mainWindow](velmorin::WindowHandle handle) {
+        const bool ours = QGuiApplication::platformName() == QStringLiteral("xcb")
+                              ? handle == static_cast<velmorin::WindowHandle>(mainWindow->winId())
+                              : mainWindow->isActiveWindow();
+        if (!ours)
+            return false;
+        mainWindow->close();
+        return true;
+    };
+    velmorin::DesktopSession session = velmorin::openDesktop(
+        velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);
+    velmorin::Desktop& desktop = *session.desktop;
 
     velmorin::QtMessageBoxes boxes;
     velmorin::MainWindow window(desktop, boxes);
+    mainWindow = &window;
+    auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
+    desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));
+    window.statusBar()->addPermanentWidget(desktopLabel);
     auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         // Neither a dialog nor a message box may be minimised away from its owner.
@@ -68,13 +77,6 @@ int main(int argc, char** argv) {
         commandWindows->setPrepareDialog(keepInReach);
         boxes.setPrepareWindow(keepInReach);
     }
-    // Dst with this window in front closes it through Qt, which ends the program.
-    x11.setOwnWindowCloser([&window](velmorin::WindowHandle handle) {
-        if (handle != static_cast<velmorin::WindowHandle>(window.winId()))
-            return false;
-        window.close();
-        return true;
-    });
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
     // run does not start inside the splash's own close.

@@ -9,8 +9,8 @@
 #include "language/variabletable.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
+#include "platform/session/desktopsession.h"
 #include "platform/taskfiles.h"
-#include "platform/x11/x11desktop.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velmorin {
@@ -28,12 +29,10 @@ constexpr int kWriteError = 1;
 constexpr int kFindings = 1;
 constexpr int kUsageError = 2;
 
-enum class DesktopKind { Log, X11 };
-
 struct Options {
     taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
     RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
-    DesktopKind desktop = DesktopKind::Log;
+    DesktopRequest desktop = DesktopRequest::Log;
     std::optional<qint64> maxLines;
     // Report the lines that will not do what they seem to, instead of running.
     bool check = false;
@@ -100,9 +99,10 @@ commandline::Parsed<Options> parse(const QByteArrayList& arguments) {
                                       QStringLiteral("Stop once N lines have run."),
                                       QStringLiteral("N"));
     const QCommandLineOption desktop(QStringLiteral("desktop"),
-                                     QStringLiteral("Record only (log, the default) or also act "
-                                                    "on the X display (x11)."),
-                                     QStringLiteral("log|x11"));
+                                     QStringLiteral("Record only (log, the default), or also act "
+                                                    "on the desktop: x11, wayland (wlroots), "
+                                                    "portal, or auto (as the program chooses)."),
+                                     QStringLiteral("log|x11|wayland|portal|auto"));
     const QCommandLineOption check(
         QStringLiteral("check"),
         QStringLiteral("Print the lines that will not do what they seem to; run nothing."));
@@ -141,12 +141,12 @@ commandline::Parsed<Options> parse(const QByteArrayList& arguments) {
     }
     if (qt.isSet(desktop)) {
         const QString value = qt.value(desktop);
-        if (value == u"log")
-            options.desktop = DesktopKind::Log;
-        else if (value == u"x11")
-            options.desktop = DesktopKind::X11;
-        else
-            return refuse(QStringLiteral("--desktop takes log or x11, not '%1'").arg(value));
+        const std::optional<DesktopRequest> request = desktopRequestNamed(value);
+        if (!request)
+            return refuse(
+                QStringLiteral("--desktop takes log, x11, wayland, portal or auto, not '%1'")
+                    .arg(value));
+        options.desktop = *request;
     }
     const QStringList files = qt.positionalArguments();
     if (files.isEmpty())
@@ -196,6 +196,61 @@ int printFindings(const QString& name, const QStringList& lines, std::FILE* out,
     return findings.empty() ? 0 : kFindings;
 }
 
+// The platform a backend asked for by name runs on; auto takes the session's own.
+QString platformFor(DesktopRequest request) {
+    switch (request) {
+        case DesktopRequest::X11:
+            return QStringLiteral("xcb");
+        case DesktopRequest::Wayland:
+        case DesktopRequest::Portal:
+            return QStringLiteral("wayland");
+        case DesktopRequest::Log:
+        case DesktopRequest::Auto:
+            break;
+    }
+    return platformForEnvironment(
+        qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("XDG_SESSION_TYPE"),
+        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
+}
+
+// Runs on the real desktop, recording as the log desktop does. A backend asked for by name that
+// the session does not offer is a usage error; with auto, a session nothing drives runs, and the
+// first line that needs the desktop stops the run with the reason.
+template <typename Run>
+std::optional<RunOutcome> runOnDesktop(const Options& options, EventSink& sink, std::FILE* err,
+                                       const Run& run) {
+    static char programName[] = "velmorin2-run";
+    static char platformOption[] = "-platform";
+    static char platformName[] = "xcb";
+    static char* fakeArgv[] = {programName, platformOption, platformName, nullptr};
+    int fakeArgc = 1;
+    const QString platform = platformFor(options.desktop);
+    // The toolkit ends the process when it finds no X display, so the X connection is tried
+    // before it starts; every other backend needs the event loop to exist first.
+    std::unique_ptr<QCoreApplication> app;
+    if (platform != u"xcb")
+        app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv);
+    DesktopSession session = openDesktop(options.desktop, platform, {});
+    if (options.desktop != DesktopRequest::Auto &&
+        session.choice.backend == DesktopBackend::Unavailable) {
+        std::fprintf(err, "velmorin2-run: %s\n", session.choice.reason.toLocal8Bit().constData());
+        return std::nullopt;
+    }
+    if (!app && session.choice.backend == DesktopBackend::X11) {
+        // The X11 clipboard is the toolkit's.
+        fakeArgc = 3;
+        app = std::make_unique<QGuiApplication>(fakeArgc, fakeArgv);
+    } else if (!app) {
+        app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv);
+    }
+    LogDesktop desktop(sink, session.desktop.get());
+    // Waits run in the event loop, so the clipboard keeps answering other programs.
+    RecordingUser user(sink, options.waits == RecordingUser::Waits::Instant
+                                 ? RecordingUser::Waits::Instant
+                                 : RecordingUser::Waits::EventLoop);
+    return run(desktop, user);
+}
+
 }  // namespace
 
 int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -221,7 +276,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     StreamSink sink(out);
     RunOptions runOptions;
     runOptions.maxLines = options->maxLines;
-    RunOutcome outcome;
+    std::optional<RunOutcome> outcome;
     // A record nobody can read any more ends the run: what follows would go unseen.
     const auto run = [&](Desktop& desktop, UserInteraction& user) {
         TaskRunner runner(tasks, vars, keep, desktop, user);
@@ -231,25 +286,10 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         return result;
     };
 
-    if (options->desktop == DesktopKind::X11) {
-        // The X connection is tried first: the toolkit ends the process when it finds no display.
-        X11Desktop x11;
-        if (!x11.valid()) {
-            std::fprintf(err, "velmorin2-run: cannot open the X display (is DISPLAY set?)\n");
+    if (options->desktop != DesktopRequest::Log) {
+        outcome = runOnDesktop(*options, sink, err, run);
+        if (!outcome)
             return kUsageError;
-        }
-        // The clipboard needs the toolkit's event loop, so waits run in it.
-        static char programName[] = "velmorin2-run";
-        static char platformOption[] = "-platform";
-        static char platformName[] = "xcb";
-        static char* fakeArgv[] = {programName, platformOption, platformName, nullptr};
-        int fakeArgc = 3;
-        QGuiApplication app(fakeArgc, fakeArgv);
-        LogDesktop desktop(sink, &x11);
-        RecordingUser user(sink, options->waits == RecordingUser::Waits::Instant
-                                     ? RecordingUser::Waits::Instant
-                                     : RecordingUser::Waits::EventLoop);
-        outcome = run(desktop, user);
     } else {
         LogDesktop desktop(sink);
         RecordingUser user(sink, options->waits);

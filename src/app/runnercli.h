@@ -9,12 +9,13 @@ namespace velmorin {
 // The command-line runner: runs a task file through the engine with the log desktop and prints
 // what happened, one event per line, then the rows of both stores.
 //
-//   velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11] FILE
+//   velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11|wayland|portal|auto] FILE
 //   velmorin2-run --check [--utf8] FILE
 //   velmorin2-run --help | --version
 //
-// FILE "-" is standard input. The log desktop (the default) only records; the X11 desktop
-// records and then really moves the pointer, types, closes windows and sets the clipboard.
+// FILE "-" is standard input. The log desktop (the default) only records; every other desktop
+// records and then really moves the pointer, types, closes windows and sets the clipboard. Auto
+// takes the one the program would choose for the session.
 // The arguments are the bytes the system gave, so any file name the system accepts opens.
 //
 // With --check nothing runs: the checker's findings are printed, and the result is 1 when there

@@ -57,6 +57,8 @@ void Run_Pos(int&, const DecodedLine& line, RunContext& ctx) {
         ctx.ui.message(msg::kPosString);
         return;
     }
+    if (!ctx.desktopReady())
+        return;
     ctx.desktop.setCursorPos(coordinate(readNumber(x)), coordinate(readNumber(y)));
 }
 
@@ -64,6 +66,8 @@ void Run_Clk(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
     const QString& button = line[OnlyField::Value].text;
+    if ((button == choice::kLeftButton || button == choice::kRightButton) && !ctx.desktopReady())
+        return;
     if (button == choice::kLeftButton)
         click(ctx, MouseFlag::LeftDown, MouseFlag::LeftUp);
     else if (button == choice::kRightButton)
@@ -71,7 +75,7 @@ void Run_Clk(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Och(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.complete() || line[OnlyField::Value].text.isEmpty())
+    if (!line.complete() || line[OnlyField::Value].text.isEmpty() || !ctx.desktopReady())
         return;
     typeCharacter(ctx, line[OnlyField::Value].text.front());
 }
@@ -80,6 +84,8 @@ void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
     const QString characters = line[OnlyField::Value].text;
+    if (!characters.isEmpty() && !ctx.desktopReady())
+        return;
     for (const QChar c : characters) {
         if (!typeCharacter(ctx, c))
             return;
@@ -87,7 +93,7 @@ void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
 }
 
 void Run_Osp(int&, const DecodedLine& line, RunContext& ctx) {
-    if (!line.complete())
+    if (!line.complete() || !ctx.desktopReady())
         return;
     // Characters 3 and 4 of "0x0D : Enter" are the key code in hexadecimal.
     const double code = readNumber(QStringLiteral("&H") + line[OnlyField::Value].text.mid(2, 2));

@@ -43,9 +43,22 @@ public:
     void requestEnd() { m_endRequested = true; }
     bool endRequested() const { return m_endRequested; }
 
+    // Whether the desktop can act. When it cannot, says why once and stops the run at this line:
+    // pretending to type or click would only hide that nothing happens.
+    bool desktopReady() {
+        const std::optional<QString> reason = desktop.unavailableReason();
+        if (!reason)
+            return true;
+        ui.message(*reason);
+        m_stopRequested = true;
+        return false;
+    }
+    bool stopRequested() const { return m_stopRequested; }
+
 private:
     quint64 m_randomState;
     bool m_endRequested = false;
+    bool m_stopRequested = false;
 };
 
 }  // namespace velmorin

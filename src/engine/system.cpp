@@ -7,6 +7,8 @@
 namespace velmorin {
 
 void Run_Dst(int&, const DecodedLine&, RunContext& ctx) {
+    if (!ctx.desktopReady())
+        return;
     if (const WindowHandle window = ctx.desktop.foregroundWindow())
         ctx.desktop.closeWindow(window);
 }
@@ -19,6 +21,8 @@ void Run_Cls(int&, const DecodedLine& line, RunContext& ctx) {
         ctx.ui.beep();
         return;
     }
+    if (!ctx.desktopReady())
+        return;
     ctx.desktop.setClipboardText(stringContent(value).toString());
 }
 

@@ -62,6 +62,8 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         ++dispatched;
         if (ctx.endRequested())
             return RunOutcome::Ended;
+        if (ctx.stopRequested())
+            return RunOutcome::Stopped;
 
         const Clock::Duration now = m_clock.now();
         if (now >= nextPoll) {

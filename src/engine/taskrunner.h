@@ -33,7 +33,7 @@ enum class RunOutcome : quint8 {
     Cancelled,  // the start question was answered Cancel
     Finished,   // the loop passed the last line (or the drive count changed)
     Ended,      // the program is ending: a Fin line, or the main window was closed
-    Stopped,    // the line budget of RunOptions ran out
+    Stopped,    // the line budget of RunOptions ran out, or a line needed a desktop there is not
 };
 
 // Runs a task list: the start question, the stores set up, then line by line until the end.

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 namespace velmorin {
 
 enum class MouseFlag : quint8 { LeftDown = 2, LeftUp = 4, RightDown = 8, RightUp = 16 };
@@ -25,6 +27,11 @@ struct ByteRead {
 class Desktop {
 public:
     virtual ~Desktop() = default;
+
+    // Why this desktop cannot drive the pointer, the keys, the foreground window and the
+    // clipboard, as a sentence for the user; nothing when it can. A run stops at the first line
+    // that needs them.
+    virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 
     virtual void setCursorPos(qint32 x, qint32 y) = 0;
     virtual QPoint cursorPos() = 0;

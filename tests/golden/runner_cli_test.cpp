@@ -208,7 +208,11 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
         "\xe5\x81\x9c\xe6\xad\xa2\xe3\x81\x99\xe3\x82\x8b\r\n");
     const OptionCase cases[] = {
         {"--help", {QStringLiteral("--help")}, 0, "Usage: velmorin2-run [options] FILE", ""},
-        {"help lists every option", {QStringLiteral("-h")}, 0, "--desktop <log|x11>", ""},
+        {"help lists every option",
+         {QStringLiteral("-h")},
+         0,
+         "--desktop <log|x11|wayland|portal|auto>",
+         ""},
         {"--version", {QStringLiteral("--version")}, 0, "velmorin2-run " VELMORIN_VERSION "\n", ""},
         {"--max-lines N",
          {QStringLiteral("--max-lines"), QStringLiteral("0"), task},
@@ -235,7 +239,7 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
          {QStringLiteral("--desktop"), QStringLiteral("mir"), task},
          2,
          "",
-         "--desktop takes log or x11, not 'mir'"},
+         "--desktop takes log, x11, wayland, portal or auto, not 'mir'"},
         {"a flag given a value",
          {QStringLiteral("--utf8=yes"), task},
          2,

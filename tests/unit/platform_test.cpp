@@ -1,11 +1,11 @@
 #include "language/commands.h"
 #include "language/number.h"
 #include "platform/eventloopwait.h"
+#include "platform/keys/vkeys.h"
 #include "platform/linux/drives.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
 #include "platform/manualclock.h"
-#include "platform/x11/keymap.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +36,26 @@ QStringList blockDevices() {
 // Every key a dialog can put in a task line must have a key to type.
 TEST(KeyMap, EveryCodeADialogCanWriteHasAKey) {
     for (char16_t c = u'0'; c <= u'9'; ++c)
-        EXPECT_EQ(x11::keysymForVirtualKey(static_cast<quint8>(c)), XK_0 + (c - u'0'));
+        EXPECT_EQ(keysymForVirtualKey(static_cast<quint8>(c)).value_or(0), XK_0 + (c - u'0'));
     for (char16_t c = u'A'; c <= u'Z'; ++c)
-        EXPECT_EQ(x11::keysymForVirtualKey(static_cast<quint8>(c)), XK_a + (c - u'A'));
+        EXPECT_EQ(keysymForVirtualKey(static_cast<quint8>(c)).value_or(0), XK_a + (c - u'A'));
     for (std::u16string_view entry : kSpecialKeys) {
         const QString text = QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
         const auto code = static_cast<quint8>(readNumber(QStringLiteral("&H") + text.mid(2, 2)));
-        EXPECT_NE(x11::keysymForVirtualKey(code), 0u) << text.toStdString();
+        EXPECT_NE(keysymForVirtualKey(code).value_or(0), 0u) << text.toStdString();
     }
 }
 
 TEST(KeyMap, KeysThatNeedCare) {
-    EXPECT_EQ(x11::keysymForVirtualKey(0x0D), static_cast<unsigned long>(XK_Return));
-    EXPECT_EQ(x11::keysymForVirtualKey(97), static_cast<unsigned long>(XK_KP_1));
-    EXPECT_EQ(x11::keysymForVirtualKey(0x5B), static_cast<unsigned long>(XK_Super_L));
-    EXPECT_EQ(x11::keysymForVirtualKey(0x2C), static_cast<unsigned long>(XK_Print));
-    EXPECT_EQ(x11::keysymForVirtualKey(0x7C), static_cast<unsigned long>(XK_Zenkaku));
-    EXPECT_EQ(x11::keysymForVirtualKey(0xF4), static_cast<unsigned long>(XK_Hankaku));
-    EXPECT_EQ(x11::keysymForVirtualKey(0x87), static_cast<unsigned long>(XK_F24));
-    EXPECT_EQ(x11::keysymForVirtualKey(0x00), 0u);
-    EXPECT_EQ(x11::keysymForVirtualKey(0xFF), 0u);
+    EXPECT_EQ(keysymForVirtualKey(0x0D).value_or(0), static_cast<quint32>(XK_Return));
+    EXPECT_EQ(keysymForVirtualKey(97).value_or(0), static_cast<quint32>(XK_KP_1));
+    EXPECT_EQ(keysymForVirtualKey(0x5B).value_or(0), static_cast<quint32>(XK_Super_L));
+    EXPECT_EQ(keysymForVirtualKey(0x2C).value_or(0), static_cast<quint32>(XK_Print));
+    EXPECT_EQ(keysymForVirtualKey(0x7C).value_or(0), static_cast<quint32>(XK_Zenkaku));
+    EXPECT_EQ(keysymForVirtualKey(0xF4).value_or(0), static_cast<quint32>(XK_Hankaku));
+    EXPECT_EQ(keysymForVirtualKey(0x87).value_or(0), static_cast<quint32>(XK_F24));
+    EXPECT_EQ(keysymForVirtualKey(0x00).value_or(0), 0u);
+    EXPECT_EQ(keysymForVirtualKey(0xFF).value_or(0), 0u);
 }
 
 TEST(Drives, OnlyBlockDevicesCountAndEachOnce) {

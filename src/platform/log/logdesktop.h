@@ -16,6 +16,10 @@ public:
     explicit LogDesktop(EventSink& sink, Desktop* performer = nullptr)
         : m_sink(sink), m_performer(performer) {}
 
+    // A desktop that cannot act says so through its recorder too.
+    std::optional<QString> unavailableReason() const override {
+        return m_performer ? m_performer->unavailableReason() : std::nullopt;
+    }
     void setCursorPos(qint32 x, qint32 y) override;
     QPoint cursorPos() override;
     void mouseEvent(MouseFlag flag) override;

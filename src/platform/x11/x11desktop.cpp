@@ -1,7 +1,7 @@
 #include "platform/x11/x11desktop.h"
 
+#include "platform/keys/vkeys.h"
 #include "platform/linux/poweroff.h"
-#include "platform/x11/keymap.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -219,11 +219,11 @@ void X11Desktop::keyEvent(quint8 virtualKey, KeyAction action) {
     if (!m_x->dpy)
         return;
     if (action == KeyAction::Press) {
-        const unsigned long keysym = x11::keysymForVirtualKey(virtualKey);
+        const std::optional<quint32> keysym = keysymForVirtualKey(virtualKey);
         if (!keysym || m_heldKeys.contains(virtualKey))
             return;
         bool borrowed = false;
-        const unsigned keycode = keycodeFor(keysym, borrowed);
+        const unsigned keycode = keycodeFor(*keysym, borrowed);
         if (!keycode)
             return;
         XTestFakeKeyEvent(m_x->dpy, keycode, True, CurrentTime);

@@ -1,0 +1,506 @@
+#include "platform/wayland/wlrootsdesktop.h"
+
+#include "platform/linux/poweroff.h"
+#include "platform/wayland/virtualkeymap.h"
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+
+#include <QSocketNotifier>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace velmorin {
+
+namespace {
+
+// Linux input button codes (linux/input-event-codes.h).
+constexpr quint32 kButtonLeft = 0x110;
+constexpr quint32 kButtonRight = 0x111;
+constexpr quint32 kPressed = 1;
+constexpr quint32 kReleased = 0;
+constexpr quint32 kKeymapFormatXkbV1 = 1;  // wl_keyboard.keymap_format.xkb_v1
+constexpr auto kCloseWait = std::chrono::milliseconds(500);
+
+const char* const kMimeTypes[] = {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT",
+                                  "STRING"};
+
+quint32 timestamp() {
+    using namespace std::chrono;
+    return static_cast<quint32>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Writes all of `bytes` to a pipe another program reads. A reader that goes away early must
+// not end this program: SIGPIPE is held back for the write and then taken off the queue.
+void writeToReader(int fd, const QByteArray& bytes) {
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    bool brokenPipe = false;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            brokenPipe = errno == EPIPE;
+            break;
+        }
+        written += n;
+    }
+    if (brokenPipe && !sigismember(&previous, SIGPIPE)) {
+        const timespec now{};
+        sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+struct Output {
+    wl_output* proxy = nullptr;
+    qint32 x = 0, y = 0, width = 0, height = 0, scale = 1;
+};
+
+struct Toplevel {
+    WlrootsDesktop::Connection* owner = nullptr;
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    WindowHandle id = 0;
+    bool activated = false;
+    bool pendingActivated = false;
+};
+
+}  // namespace
+
+struct WlrootsDesktop::Connection {
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_seat* seat = nullptr;
+    zwlr_virtual_pointer_manager_v1* pointerManager = nullptr;
+    zwp_virtual_keyboard_manager_v1* keyboardManager = nullptr;
+    zwlr_foreign_toplevel_manager_v1* toplevelManager = nullptr;
+    zwlr_data_control_manager_v1* dataControlManager = nullptr;
+
+    zwlr_virtual_pointer_v1* pointer = nullptr;
+    zwp_virtual_keyboard_v1* keyboard = nullptr;
+    zwlr_data_control_device_v1* dataDevice = nullptr;
+    zwlr_data_control_source_v1* source = nullptr;
+    QByteArray clipboard;
+    std::unique_ptr<wayland::VirtualKeymap> keymap;
+
+    std::vector<std::unique_ptr<Output>> outputs;
+    std::vector<std::unique_ptr<Toplevel>> toplevels;
+    WindowHandle nextId = 1;
+    std::set<quint32> heldButtons;
+    std::map<quint8, quint32> heldKeys;  // virtual-key code → evdev key pressed
+
+    bool ready() const { return pointer && keyboard && keymap && toplevelManager && dataDevice; }
+
+    Toplevel* toplevel(WindowHandle id) {
+        for (const auto& t : toplevels) {
+            if (t->id == id)
+                return t.get();
+        }
+        return nullptr;
+    }
+};
+
+namespace {
+
+using Connection = WlrootsDesktop::Connection;
+
+void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t) {
+    auto* output = static_cast<Output*>(data);
+    output->x = x;
+    output->y = y;
+}
+void outputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    auto* output = static_cast<Output*>(data);
+    if (flags & WL_OUTPUT_MODE_CURRENT) {
+        output->width = width;
+        output->height = height;
+    }
+}
+void outputDone(void*, wl_output*) {}
+void outputScale(void* data, wl_output*, int32_t factor) {
+    static_cast<Output*>(data)->scale = std::max(1, factor);
+}
+void outputName(void*, wl_output*, const char*) {}
+const wl_output_listener kOutputListener = {outputGeometry, outputMode, outputDone,
+                                            outputScale,    outputName, outputName};
+
+void toplevelTitle(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+void toplevelOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+void toplevelState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
+    auto* toplevel = static_cast<Toplevel*>(data);
+    toplevel->pendingActivated = false;
+    const auto* state = static_cast<const uint32_t*>(states->data);
+    for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
+        if (state[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED)
+            toplevel->pendingActivated = true;
+    }
+}
+void toplevelDone(void* data, zwlr_foreign_toplevel_handle_v1*) {
+    auto* toplevel = static_cast<Toplevel*>(data);
+    toplevel->activated = toplevel->pendingActivated;
+}
+void toplevelClosed(void* data, zwlr_foreign_toplevel_handle_v1*);
+void toplevelParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
+const zwlr_foreign_toplevel_handle_v1_listener kToplevelListener = {
+    toplevelTitle, toplevelTitle, toplevelOutput, toplevelOutput,
+    toplevelState, toplevelDone,  toplevelClosed, toplevelParent};
+
+void toplevelClosed(void* data, zwlr_foreign_toplevel_handle_v1* handle) {
+    auto* toplevel = static_cast<Toplevel*>(data);
+    Connection* wl = toplevel->owner;
+    zwlr_foreign_toplevel_handle_v1_destroy(handle);
+    std::erase_if(wl->toplevels, [toplevel](const auto& t) { return t.get() == toplevel; });
+}
+
+void managerToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
+                     zwlr_foreign_toplevel_handle_v1* handle) {
+    auto* wl = static_cast<Connection*>(data);
+    auto toplevel = std::make_unique<Toplevel>();
+    toplevel->handle = handle;
+    toplevel->id = wl->nextId++;
+    toplevel->owner = wl;
+    zwlr_foreign_toplevel_handle_v1_add_listener(handle, &kToplevelListener, toplevel.get());
+    wl->toplevels.push_back(std::move(toplevel));
+}
+void managerFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager) {
+    auto* wl = static_cast<Connection*>(data);
+    zwlr_foreign_toplevel_manager_v1_destroy(manager);
+    wl->toplevelManager = nullptr;
+}
+const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {managerToplevel,
+                                                                    managerFinished};
+
+void sourceSend(void* data, zwlr_data_control_source_v1*, const char*, int32_t fd) {
+    writeToReader(fd, static_cast<Connection*>(data)->clipboard);
+    ::close(fd);
+}
+void sourceCancelled(void* data, zwlr_data_control_source_v1* source) {
+    auto* wl = static_cast<Connection*>(data);
+    if (wl->source == source)
+        wl->source = nullptr;
+    zwlr_data_control_source_v1_destroy(source);
+}
+const zwlr_data_control_source_v1_listener kSourceListener = {sourceSend, sourceCancelled};
+
+// Offers of other programs' clipboards are of no use here; each is let go once announced.
+void deviceOffer(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {}
+void deviceSelection(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+    if (offer)
+        zwlr_data_control_offer_v1_destroy(offer);
+}
+void deviceFinished(void* data, zwlr_data_control_device_v1* device) {
+    auto* wl = static_cast<Connection*>(data);
+    zwlr_data_control_device_v1_destroy(device);
+    wl->dataDevice = nullptr;
+}
+const zwlr_data_control_device_v1_listener kDeviceListener = {deviceOffer, deviceSelection,
+                                                              deviceFinished, deviceSelection};
+
+void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                    uint32_t version) {
+    auto* wl = static_cast<Connection*>(data);
+    const auto is = [interface](const wl_interface& known) {
+        return std::strcmp(interface, known.name) == 0;
+    };
+    const auto bind = [&](const wl_interface& known, uint32_t highest) {
+        return wl_registry_bind(registry, name, &known, std::min(version, highest));
+    };
+    if (is(wl_seat_interface) && !wl->seat) {
+        wl->seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
+    } else if (is(wl_output_interface)) {
+        auto output = std::make_unique<Output>();
+        output->proxy = static_cast<wl_output*>(bind(wl_output_interface, 2));
+        wl_output_add_listener(output->proxy, &kOutputListener, output.get());
+        wl->outputs.push_back(std::move(output));
+    } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
+        wl->pointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+            bind(zwlr_virtual_pointer_manager_v1_interface, 1));
+    } else if (is(zwp_virtual_keyboard_manager_v1_interface)) {
+        wl->keyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+            bind(zwp_virtual_keyboard_manager_v1_interface, 1));
+    } else if (is(zwlr_foreign_toplevel_manager_v1_interface)) {
+        wl->toplevelManager = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+            bind(zwlr_foreign_toplevel_manager_v1_interface, 3));
+        zwlr_foreign_toplevel_manager_v1_add_listener(wl->toplevelManager, &kManagerListener, wl);
+    } else if (is(zwlr_data_control_manager_v1_interface)) {
+        wl->dataControlManager = static_cast<zwlr_data_control_manager_v1*>(
+            bind(zwlr_data_control_manager_v1_interface, 2));
+    }
+}
+void registryGlobalRemove(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
+
+// Hands the keymap to the compositor in a sealed memory file, as the protocol asks.
+bool sendKeymap(zwp_virtual_keyboard_v1* keyboard, const QByteArray& text) {
+    const int fd = memfd_create("velmorin-keymap", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) ==
+                         static_cast<ssize_t>(text.size());
+    if (written)
+        zwp_virtual_keyboard_v1_keymap(keyboard, kKeymapFormatXkbV1, fd,
+                                       static_cast<uint32_t>(text.size()));
+    ::close(fd);  // the request carries its own copy of the descriptor
+    return written;
+}
+
+}  // namespace
+
+WlrootsDesktop::WlrootsDesktop() : m_wl(std::make_unique<Connection>()) {
+    Connection& wl = *m_wl;
+    wl.display = wl_display_connect(nullptr);
+    if (!wl.display)
+        return;
+    wl.registry = wl_display_get_registry(wl.display);
+    wl_registry_add_listener(wl.registry, &kRegistryListener, &wl);
+    // The first answer lists the globals, the second what they told about themselves.
+    wl_display_roundtrip(wl.display);
+    wl_display_roundtrip(wl.display);
+    if (!wl.seat || !missingProtocols().isEmpty())
+        return;
+    wl.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(wl.pointerManager, wl.seat);
+    wl.keymap = wayland::VirtualKeymap::build();
+    wl.keyboard =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(wl.keyboardManager, wl.seat);
+    if (!wl.keymap || !sendKeymap(wl.keyboard, wl.keymap->text()))
+        wl.keymap.reset();
+    wl.dataDevice = zwlr_data_control_manager_v1_get_data_device(wl.dataControlManager, wl.seat);
+    zwlr_data_control_device_v1_add_listener(wl.dataDevice, &kDeviceListener, &wl);
+    wl_display_roundtrip(wl.display);
+
+    m_notifier =
+        std::make_unique<QSocketNotifier>(wl_display_get_fd(wl.display), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { dispatchIncoming(); });
+}
+
+WlrootsDesktop::~WlrootsDesktop() {
+    Connection& wl = *m_wl;
+    if (!wl.display)
+        return;
+    releaseAll();
+    m_notifier.reset();
+    for (const auto& toplevel : wl.toplevels)
+        zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+    if (wl.source)
+        zwlr_data_control_source_v1_destroy(wl.source);
+    if (wl.dataDevice)
+        zwlr_data_control_device_v1_destroy(wl.dataDevice);
+    if (wl.keyboard)
+        zwp_virtual_keyboard_v1_destroy(wl.keyboard);
+    if (wl.pointer)
+        zwlr_virtual_pointer_v1_destroy(wl.pointer);
+    wl_display_flush(wl.display);
+    wl_display_disconnect(wl.display);
+}
+
+QStringList WlrootsDesktop::missingProtocols() const {
+    const Connection& wl = *m_wl;
+    QStringList missing;
+    const auto need = [&missing, connected = wl.display != nullptr](const void* global,
+                                                                    const char* name) {
+        if (!connected || !global)
+            missing.append(QString::fromLatin1(name));
+    };
+    need(wl.seat, "wl_seat");
+    need(wl.pointerManager, zwlr_virtual_pointer_manager_v1_interface.name);
+    need(wl.keyboardManager, zwp_virtual_keyboard_manager_v1_interface.name);
+    need(wl.toplevelManager, zwlr_foreign_toplevel_manager_v1_interface.name);
+    need(wl.dataControlManager, zwlr_data_control_manager_v1_interface.name);
+    if (missing.isEmpty() && !wl.ready() && wl.pointer)
+        missing.append(QStringLiteral("xkbcommon keymap"));
+    return missing;
+}
+
+std::optional<QString> WlrootsDesktop::unavailableReason() const {
+    if (m_wl->display && wl_display_get_error(m_wl->display) != 0)
+        return QStringLiteral(u"Wayland の合成器との接続が切れたため操作できません");
+    return std::nullopt;
+}
+
+void WlrootsDesktop::flush() {
+    wl_display_flush(m_wl->display);
+}
+
+void WlrootsDesktop::dispatchIncoming() {
+    wl_display* display = m_wl->display;
+    while (wl_display_prepare_read(display) != 0)
+        wl_display_dispatch_pending(display);
+    if (wl_display_read_events(display) < 0 && errno != EAGAIN) {
+        // The compositor has gone; nothing more will come.
+        m_notifier->setEnabled(false);
+        return;
+    }
+    wl_display_dispatch_pending(display);
+    flush();
+}
+
+void WlrootsDesktop::releaseAll() {
+    Connection& wl = *m_wl;
+    if (!wl.ready())
+        return;
+    const quint32 time = timestamp();
+    for (quint32 button : wl.heldButtons)
+        zwlr_virtual_pointer_v1_button(wl.pointer, time, button, kReleased);
+    if (!wl.heldButtons.empty())
+        zwlr_virtual_pointer_v1_frame(wl.pointer);
+    wl.heldButtons.clear();
+    while (!wl.heldKeys.empty())
+        keyEvent(wl.heldKeys.begin()->first, KeyAction::Release);
+    flush();
+}
+
+void WlrootsDesktop::setCursorPos(qint32 x, qint32 y) {
+    Connection& wl = *m_wl;
+    m_cursor = QPoint(x, y);
+    if (!wl.ready() || wl.outputs.empty())
+        return;
+    // Absolute motion is a fraction of the box around every output (the layout).
+    qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+    for (const auto& output : wl.outputs) {
+        left = std::min<qint64>(left, output->x);
+        top = std::min<qint64>(top, output->y);
+        right = std::max<qint64>(right, output->x + output->width / output->scale);
+        bottom = std::max<qint64>(bottom, output->y + output->height / output->scale);
+    }
+    if (right <= left || bottom <= top)
+        return;
+    const auto within = [](qint64 value, qint64 low, qint64 high) {
+        return static_cast<uint32_t>(std::clamp(value, low, high - 1) - low);
+    };
+    zwlr_virtual_pointer_v1_motion_absolute(
+        wl.pointer, timestamp(), within(x, left, right), within(y, top, bottom),
+        static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
+    zwlr_virtual_pointer_v1_frame(wl.pointer);
+    flush();
+}
+
+QPoint WlrootsDesktop::cursorPos() {
+    return m_cursor;
+}
+
+void WlrootsDesktop::mouseEvent(MouseFlag flag) {
+    Connection& wl = *m_wl;
+    if (!wl.ready())
+        return;
+    const bool left = flag == MouseFlag::LeftDown || flag == MouseFlag::LeftUp;
+    const bool press = flag == MouseFlag::LeftDown || flag == MouseFlag::RightDown;
+    const quint32 button = left ? kButtonLeft : kButtonRight;
+    zwlr_virtual_pointer_v1_button(wl.pointer, timestamp(), button, press ? kPressed : kReleased);
+    zwlr_virtual_pointer_v1_frame(wl.pointer);
+    flush();
+    if (press)
+        wl.heldButtons.insert(button);
+    else
+        wl.heldButtons.erase(button);
+}
+
+void WlrootsDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
+    Connection& wl = *m_wl;
+    if (!wl.ready())
+        return;
+    const bool press = action == KeyAction::Press;
+    std::optional<quint32> key;
+    if (press) {
+        key = wl.keymap->keyFor(virtualKey);
+        if (!key || wl.heldKeys.contains(virtualKey))
+            return;
+        wl.heldKeys[virtualKey] = *key;
+    } else {
+        const auto held = wl.heldKeys.find(virtualKey);
+        if (held == wl.heldKeys.end())
+            return;
+        key = held->second;
+        wl.heldKeys.erase(held);
+    }
+    zwp_virtual_keyboard_v1_key(wl.keyboard, timestamp(), *key, press ? kPressed : kReleased);
+    // A virtual keyboard reports its own modifier state: the compositor does not work it out.
+    if (const auto modifiers = wl.keymap->update(*key, press))
+        zwp_virtual_keyboard_v1_modifiers(wl.keyboard, (*modifiers)[0], (*modifiers)[1],
+                                          (*modifiers)[2], (*modifiers)[3]);
+    flush();
+}
+
+WindowHandle WlrootsDesktop::foregroundWindow() {
+    Connection& wl = *m_wl;
+    if (!wl.ready())
+        return 0;
+    // The list follows the compositor's events; one round trip brings it up to date.
+    wl_display_roundtrip(wl.display);
+    for (const auto& toplevel : wl.toplevels) {
+        if (toplevel->activated)
+            return toplevel->id;
+    }
+    return 0;
+}
+
+void WlrootsDesktop::closeWindow(WindowHandle window) {
+    Connection& wl = *m_wl;
+    Toplevel* toplevel = wl.ready() ? wl.toplevel(window) : nullptr;
+    if (!toplevel)
+        return;
+    if (m_ownWindowCloser && m_ownWindowCloser(window))
+        return;
+    zwlr_foreign_toplevel_handle_v1_close(toplevel->handle);
+    flush();
+    // The compositor passes the request on and has no answer of its own; the window has handled
+    // it when it is gone. One that stays (it asks its user something) holds the run only briefly.
+    const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
+    while (wl.toplevel(window)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd fd{.fd = wl_display_get_fd(wl.display), .events = POLLIN, .revents = 0};
+        if (poll(&fd, 1, static_cast<int>(left.count())) > 0)
+            dispatchIncoming();
+    }
+}
+
+void WlrootsDesktop::setClipboardText(const QString& text) {
+    Connection& wl = *m_wl;
+    if (!wl.ready())
+        return;
+    wl.clipboard = text.toUtf8();
+    if (wl.source)
+        zwlr_data_control_source_v1_destroy(wl.source);
+    wl.source = zwlr_data_control_manager_v1_create_data_source(wl.dataControlManager);
+    zwlr_data_control_source_v1_add_listener(wl.source, &kSourceListener, &wl);
+    for (const char* mime : kMimeTypes)
+        zwlr_data_control_source_v1_offer(wl.source, mime);
+    zwlr_data_control_device_v1_set_selection(wl.dataDevice, wl.source);
+    // The compositor has taken the selection once it answers.
+    wl_display_roundtrip(wl.display);
+}
+
+void WlrootsDesktop::powerOff() {
+    linuxos::requestPowerOff();
+}
+
+int WlrootsDesktop::driveCount() {
+    return m_drives.count();
+}
+
+}  // namespace velmorin

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs a task list through velmorin2-run on the wlroots desktop of a private headless sway and
+# checks what a native Wayland window of our own received: pointer position, clicks, keys, the
+# clipboard as another program reads it, and the close request. Then the program itself, on
+# Wayland, runs a task file with F5 and the same window sees the keys. Touches no compositor but
+# the one it starts.
+#
+#   wayland_input.sh RUNNER PROGRAM RECEIVER
+set -euo pipefail
+runner=$(realpath "$1")
+program=$(realpath "$2")
+receiver=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+artifacts=${ARTIFACTS:-${TMPDIR:-/tmp}/velmorin2-artifacts}
+source "$here/lib.sh"
+fail() {
+  echo "FAIL: $*" >&2
+  for log in receiver runner program; do
+    echo "--- $log" >&2; cat "$work/$log.log" >&2 2>/dev/null || true
+  done
+  exit 1
+}
+start_sway || fail "no compositor"
+
+# A headless sway has no mouse, and a seat that gains its first pointer swallows that pointer's
+# first press. A stand-in mouse (a runner waiting, with its virtual pointer) stays plugged in for
+# the whole test, as the user's own mouse is in a real session.
+printf '%s\r\n' 'Wai：[ 100000 ] ミリ秒停止する' >"$work/mouse.vt2"
+"$runner" --utf8 --desktop wayland "$work/mouse.vt2" >"$work/mouse.log" 2>&1 &
+pids+=($!)
+
+start_receiver() {
+  "$receiver" >"$work/receiver.log" 2>"$work/receiver.err" &
+  receiver_pid=$!
+  pids+=($receiver_pid)
+  wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "the receiver did not get the focus"
+}
+
+# The runner on the wlroots desktop.
+printf '%s\r\n' \
+  'Pos：マウスの座標を [ 100 , 200 ] に変更する' \
+  'Clk：マウスの [ 左ボタン ] をクリックする' \
+  'Clk：マウスの [ 右ボタン ] をクリックする' \
+  'Och：[ A ] を自動的に入力する' \
+  'Ost：文字列の [ B12 ] を自動的に入力する' \
+  'Osp：[ 0x0D : Enter ] を自動的に入力する' \
+  'Osp：[ 0x09 : Tab ] を自動的に入力する' \
+  'Osp：[ 0x08 : BackSpace ] を自動的に入力する' \
+  'Osp：[ 0x74 : F5 ] を自動的に入力する' \
+  'Osp：[ 0x7B : F12 ] を自動的に入力する' \
+  'Och：[ a ] を自動的に入力する' \
+  'Osp：[ 0xF4 : 半角切替 ] を自動的に入力する' \
+  'Var：変数 [ s ] の準備をする' \
+  'Mov：変数 [ s ] の値を、文字列 [ "Velmorin clip" ] に変更する' \
+  'Psh：変数 [ s ] の値を、変数保管庫の [ 0 ] 段目に置く' \
+  'Cls：変数保管庫の [ 0 ] 段目の文字列をクリップボードへ送信' \
+  'Var：変数 [ f ] の準備をする' \
+  'Var：変数 [ p ] の準備をする' \
+  'Mov：変数 [ p ] の値を、数値 [ 1 ] に変更する' \
+  'Mov：変数 [ s ] の値を、文字列 [ "flag.bin" ] に変更する' \
+  'Psh：変数 [ s ] の値を、変数保管庫の [ 1 ] 段目に置く' \
+  'Lbl：*wait' \
+  'Wai：[ 20 ] ミリ秒停止する' \
+  'Bin：変数保管庫 [ 1 ] 段目のフルパスより [ p ] バイト目の値を変数 [ f ] で受け取る' \
+  'If*：[ f＝48 ] の条件を満たしたら、次はラベル [ wait ] から処理を続ける' \
+  'Dst：アクティブなウインドウを破棄する' >"$work/input.vt2"
+
+start_receiver
+printf '0' >"$work/flag.bin"
+(cd "$work" && exec "$runner" --utf8 --desktop wayland input.vt2) >"$work/runner.log" 2>&1 &
+runner_pid=$!
+pids+=($runner_pid)
+
+# The clipboard is read while another window has the focus and the runner waits, alive.
+wait_for 30 grep -q '^clipboard ' "$work/runner.log" || fail "the run never set the clipboard"
+clip=$(timeout 5 wl-paste --no-newline 2>&1) || fail "wl-paste could not read the clipboard: $clip"
+[ "$clip" = "Velmorin clip" ] || fail "clipboard holds '$clip'"
+printf '1' >"$work/flag.bin"
+
+wait_for 30 sh -c "! kill -0 $runner_pid 2>/dev/null" || fail "the run did not end"
+wait "$runner_pid" || fail "runner exit status $?"
+wait_for 10 grep -q '^closed$' "$work/receiver.log" || fail "Dst did not close the receiver"
+
+# The pointer went to (100, 200) before the first click.
+first_click=$(grep -n '^button-press' "$work/receiver.log" | head -1 | cut -d: -f1)
+moved=$(grep -n '^motion 100 200$' "$work/receiver.log" | head -1 | cut -d: -f1)
+[ -n "$moved" ] || fail "no motion to 100 200"
+[ "$moved" -lt "$first_click" ] || fail "the click came before the move"
+
+expected='button-press 1
+button-release 1
+button-press 3
+button-release 3
+key-press a "a"
+key-release a
+key-press b "b"
+key-release b
+key-press 1 "1"
+key-release 1
+key-press 2 "2"
+key-release 2
+key-press Return
+key-release Return
+key-press Tab
+key-release Tab
+key-press BackSpace
+key-release BackSpace
+key-press F5
+key-release F5
+key-press F12
+key-release F12
+key-press KP_1 "1"
+key-release KP_1
+key-press Hankaku
+key-release Hankaku
+closed'
+actual=$(grep -v '^motion\|^ready' "$work/receiver.log")
+if [ "$actual" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$actual") >&2 || true
+  fail "the receiver saw other input"
+fi
+
+# The program on Wayland: open a task file, start it with F5, and the receiver sees its keys.
+main_title='Velmorin２ - '
+printf '%s\r\n' 'Wai：[ 1500 ] ミリ秒停止する' 'Ost：文字列の [ OK7 ] を自動的に入力する' |
+  iconv -f UTF-8 -t CP932 >"$work/gui.vt2"
+(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
+pids+=($!)
+wait_for 15 sway_has_window "${main_title}無題\\.vt2" || fail "the main window did not appear"
+sleep 0.3
+wtype -k Escape  # the splash closes at a key
+sleep 0.3
+sway_focus "^${main_title}"
+wtype -M ctrl -k o -m ctrl
+wait_for 10 sway_has_window '開く' || fail "no file dialog"
+sleep 0.3
+wtype "$work/gui.vt2"
+wtype -k Return
+wait_for 10 sway_has_window "${main_title}.*gui\\.vt2" || fail "the caption does not name gui.vt2"
+
+start_receiver
+sway_focus "^${main_title}"
+sleep 0.3
+wtype -k F5
+wait_for 10 sway_has_window 'Velmorin２' || fail "no start question"
+sleep 0.3
+# Cancel is the default button; OK is the one before it.
+wtype -M shift -k Tab -m shift -k space
+sleep 0.3
+sway_focus '^velmorin-receiver$'
+wait_for 15 grep -q '^key-release 7$' "$work/receiver.log" || fail "the receiver did not get the run's keys"
+typed=$(grep '^key-press' "$work/receiver.log" | tr '\n' ' ')
+[ "$typed" = 'key-press o "o" key-press k "k" key-press 7 "7" ' ] || fail "the program typed: $typed"
+mkdir -p "$artifacts"
+sway_focus "^${main_title}"
+sleep 0.5
+grim "$artifacts/wayland-main-window.png" || true
+echo "PASS (screenshot: $artifacts/wayland-main-window.png)"
