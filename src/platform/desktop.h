@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 namespace velmorin {
 
 enum class MouseFlag : quint8 { LeftDown = 2, LeftUp = 4, RightDown = 8, RightUp = 16 };
@@ -49,6 +51,15 @@ public:
 
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}
+
+    // A run starts or has ended: a desktop that must ask for its input rights per run (the
+    // remote-desktop portal) opens and closes its session here.
+    virtual void beginRun() {}
+    virtual void endRun() {}
+
+    // Why this desktop cannot act for the run now (the user refused it the input, say), or
+    // nothing when it can. The run stops with this text at the first line that needs it.
+    virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 
     // The number of drives (mounted volumes) present now.
     virtual int driveCount() = 0;

@@ -24,6 +24,9 @@ public:
     void powerOff() override;
     int driveCount() override;
     void releaseAll() override;
+    void beginRun() override;
+    void endRun() override;
+    std::optional<QString> unavailableReason() const override;
 
     // Lets a test plug in or pull out a drive.
     void setDriveCount(int count) { m_driveCount = count; }
