@@ -9,8 +9,11 @@ namespace velmorin {
 void Run_Dst(int&, const DecodedLine&, RunContext& ctx) {
     if (!ctx.desktopReady())
         return;
-    if (const WindowHandle window = ctx.desktop.foregroundWindow())
+    if (const WindowHandle window = ctx.desktop.foregroundWindow()) {
         ctx.desktop.closeWindow(window);
+        // A desktop may find out only now that it cannot close that window: the run stops here.
+        ctx.desktopReady();
+    }
 }
 
 void Run_Cls(int&, const DecodedLine& line, RunContext& ctx) {

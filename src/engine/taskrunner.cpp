@@ -23,9 +23,11 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.vars.clear();
     m_ctx.keep.reset();
 
+    m_ctx.desktop.beginRun();
     const RunOutcome outcome = loop(options);
     // A run that ended between a press and its release must not leave a key or button down.
     m_ctx.desktop.releaseAll();
+    m_ctx.desktop.endRun();
     if (outcome == RunOutcome::Finished)
         m_ctx.ui.message(msg::kFinished);
     if (outcome != RunOutcome::Ended)

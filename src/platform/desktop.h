@@ -29,8 +29,8 @@ public:
     virtual ~Desktop() = default;
 
     // Why this desktop cannot drive the pointer, the keys, the foreground window and the
-    // clipboard, as a sentence for the user; nothing when it can. A run stops at the first line
-    // that needs them.
+    // clipboard now (no backend for the session, or the user refused the portal its input), as a
+    // sentence for the user; nothing when it can. A run stops at the first line that needs them.
     virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 
     virtual void setCursorPos(qint32 x, qint32 y) = 0;
@@ -53,6 +53,11 @@ public:
 
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}
+
+    // A run starts or has ended: a desktop that must ask for its input rights per run (the
+    // remote-desktop portal) opens and closes its session here.
+    virtual void beginRun() {}
+    virtual void endRun() {}
 
     // The number of drives (mounted volumes) present now.
     virtual int driveCount() = 0;

@@ -92,6 +92,20 @@ void LogDesktop::releaseAll() {
         m_performer->releaseAll();
 }
 
+void LogDesktop::beginRun() {
+    if (m_performer)
+        m_performer->beginRun();
+}
+
+void LogDesktop::endRun() {
+    if (m_performer)
+        m_performer->endRun();
+}
+
+std::optional<QString> LogDesktop::unavailableReason() const {
+    return m_performer ? m_performer->unavailableReason() : std::nullopt;
+}
+
 int LogDesktop::driveCount() {
     return m_performer ? m_performer->driveCount() : m_driveCount;
 }

@@ -16,10 +16,6 @@ public:
     explicit LogDesktop(EventSink& sink, Desktop* performer = nullptr)
         : m_sink(sink), m_performer(performer) {}
 
-    // A desktop that cannot act says so through its recorder too.
-    std::optional<QString> unavailableReason() const override {
-        return m_performer ? m_performer->unavailableReason() : std::nullopt;
-    }
     void setCursorPos(qint32 x, qint32 y) override;
     QPoint cursorPos() override;
     void mouseEvent(MouseFlag flag) override;
@@ -30,6 +26,10 @@ public:
     void powerOff() override;
     int driveCount() override;
     void releaseAll() override;
+    void beginRun() override;
+    void endRun() override;
+    // A desktop that cannot act says so through its recorder too.
+    std::optional<QString> unavailableReason() const override;
 
     // Lets a test plug in or pull out a drive.
     void setDriveCount(int count) { m_driveCount = count; }

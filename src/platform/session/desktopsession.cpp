@@ -1,8 +1,11 @@
 #include "platform/session/desktopsession.h"
 
+#include "platform/portal/portaldesktop.h"
 #include "platform/unavailabledesktop.h"
 #include "platform/wayland/wlrootsdesktop.h"
 #include "platform/x11/x11desktop.h"
+
+#include <QDBusConnectionInterface>
 
 namespace velmorin {
 
@@ -10,6 +13,21 @@ namespace {
 
 DesktopSession unavailable(BackendChoice choice) {
     return {std::make_unique<UnavailableDesktop>(choice.reason), std::move(choice)};
+}
+
+// The portal desktop when the session bus has the desktop portal, running or ready to start.
+std::unique_ptr<Desktop> portalIfPresent(const DesktopHooks& hooks) {
+    if (hooks.makePortal)
+        return hooks.makePortal();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* service = bus.isConnected() ? bus.interface() : nullptr;
+    const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
+    if (!service || (!service->isServiceRegistered(portal).value() &&
+                     !service->activatableServiceNames().value().contains(portal)))
+        return nullptr;
+    auto desktop = std::make_unique<PortalDesktop>(bus);
+    desktop->setOwnWindowCloser(hooks.ownWindowCloser);
+    return desktop;
 }
 
 }  // namespace
@@ -30,8 +48,8 @@ DesktopSession openDesktop(DesktopRequest request, const QString& platform,
     const bool portalWanted =
         request == DesktopRequest::Portal ||
         (request == DesktopRequest::Auto && wayland && facts.wlroots == WlrootsProtocols::Missing);
-    if (portalWanted && hooks.makePortal) {
-        portal = hooks.makePortal();
+    if (portalWanted) {
+        portal = portalIfPresent(hooks);
         if (portal)
             facts.portal = PortalState::Available;
     }

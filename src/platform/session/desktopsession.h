@@ -10,7 +10,7 @@ namespace velmorin {
 
 struct DesktopHooks {
     // Builds the RemoteDesktop portal desktop, or nothing when no portal answers. Unset, the
-    // session has no portal.
+    // session bus is asked whether it has the desktop portal.
     std::function<std::unique_ptr<Desktop>()> makePortal;
     // Called with the foreground window before Dst asks it to close: returns true when the
     // window is one of the program's own and has been closed through the toolkit.

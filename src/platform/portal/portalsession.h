@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <optional>
+
+class QDBusMessage;
+class QEventLoop;
+
+namespace velmorin::portal {
+
+// One screen the session may point at: its PipeWire node and where it lies in the desktop's
+// coordinates (an empty area when the desktop does not say).
+struct Stream {
+    quint32 node = 0;
+    QRect area;
+};
+
+enum class KeyState : quint8 { Released = 0, Pressed = 1 };
+
+// How a portal request ended.
+enum class Answer : quint8 {
+    Granted,     // response 0
+    Cancelled,   // response 1: the user said no
+    Refused,     // any other response: the desktop said no
+    NoAnswer,    // nothing came before the time was up
+    CallFailed,  // the call itself failed: no portal, or it does not know the method
+};
+
+// A remote-desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop, with
+// ScreenCast sources for absolute pointer positions), spoken over QtDBus. The object lives as
+// long as the program; each run opens and closes one session through it.
+class Session final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Problem {
+        Answer answer = Answer::CallFailed;
+        QString detail;  // the D-Bus error text of a failed call
+    };
+
+    Session(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout);
+    ~Session() override;
+
+    // Creates a session, selects keyboard, pointer and every monitor, and starts it; the desktop
+    // asks its user here, and this returns once the user answered (the event loop runs while it
+    // waits). Nothing on success.
+    std::optional<Problem> open();
+    // Ends the session, if one is open.
+    void close();
+
+    bool started() const { return m_started; }
+    // True once the desktop ended the session on its own (its user stopped the sharing).
+    bool closedByDesktop() const { return m_closedByDesktop; }
+    const QList<Stream>& streams() const { return m_streams; }
+
+    // Input for the started session. Nothing when the portal took it.
+    std::optional<Problem> pointerMotionAbsolute(quint32 stream, double x, double y);
+    std::optional<Problem> pointerButton(qint32 evdevButton, KeyState state);
+    std::optional<Problem> keyboardKeysym(quint32 keysym, KeyState state);
+
+private Q_SLOTS:
+    void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
+    void onSessionClosed(const QVariantMap& details);
+
+private:
+    struct Reply {
+        Answer answer = Answer::CallFailed;
+        QVariantMap results;
+        QString detail;
+    };
+
+    Reply request(const QString& interface, const QString& method, QVariantList arguments,
+                  QVariantMap options);
+    std::optional<Problem> notify(const QString& method, QVariantList arguments);
+    QString requestPath(const QString& token) const;
+    void watchResponse(const QString& path);
+    void unwatchResponse(const QString& path);
+    uint remoteDesktopVersion();
+
+    QDBusConnection m_bus;
+    std::chrono::milliseconds m_answerTimeout;
+    quint64 m_tokens = 0;
+    QString m_session;
+    QString m_restoreToken;
+    QList<Stream> m_streams;
+    bool m_started = false;
+    bool m_closedByDesktop = false;
+
+    QString m_waitingFor;
+    std::optional<Reply> m_reply;
+    QEventLoop* m_waitLoop = nullptr;
+};
+
+}  // namespace velmorin::portal
