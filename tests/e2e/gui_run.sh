@@ -2,15 +2,16 @@
 # Starts the real program on a private Xvfb with openbox and uses it as a person would: opens a
 # task file, starts the run with F5, confirms, and reads both store windows back through the
 # clipboard; closes the program in the middle of a long wait; and lets a Dst line close it.
-# A screenshot of the main window is kept in $ARTIFACTS (default: a folder in the system's
-# temporary directory) and, when $SCREENSHOT names a file, written there too.
+# A screenshot of the main window is kept in $ARTIFACTS when it names a folder and, when
+# $SCREENSHOT names a file, written there too.
 #
 #   gui_run.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-artifacts=${ARTIFACTS:-${TMPDIR:-/tmp}/velmorin2-artifacts}
 source "$here/lib.sh"
+# Screenshots stay with the test unless $ARTIFACTS names a folder to keep them in.
+artifacts=${ARTIFACTS:-$work/artifacts}
 fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 2>/dev/null || true; exit 1; }
 start_x || fail "no X server"
 

@@ -11,8 +11,9 @@ runner=$(realpath "$1")
 program=$(realpath "$2")
 receiver=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-artifacts=${ARTIFACTS:-${TMPDIR:-/tmp}/velmorin2-artifacts}
 source "$here/lib.sh"
+# Screenshots stay with the test unless $ARTIFACTS names a folder to keep them in.
+artifacts=${ARTIFACTS:-$work/artifacts}
 fail() {
   echo "FAIL: $*" >&2
   for log in receiver runner program; do
