@@ -1,5 +1,6 @@
 #include "app/runnercli.h"
 
+#include "app/stopsignals.h"
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -213,6 +215,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     // A record nobody can read any more ends the run: what follows would go unseen.
     const auto run = [&](Desktop& desktop, UserInteraction& user) {
         TaskRunner runner(tasks, vars, keep, desktop, user);
+        const StopSignals stopOnSignal(runner.control());
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
@@ -243,7 +246,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits);
         outcome = run(desktop, user);
     }
-    if (outcome == RunOutcome::Stopped)
+    if (outcome == RunOutcome::Stopped || outcome == RunOutcome::Halted)
         sink.record(QStringLiteral("stopped"));
 
     // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
@@ -258,6 +261,9 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
                      std::strerror(sink.error()));
         return kWriteError;
     }
+    // As a shell reports a program a signal ended; the stop key counts as an interrupt.
+    if (outcome == RunOutcome::Halted)
+        return 128 + (StopSignals::received() != 0 ? StopSignals::received() : SIGINT);
     return 0;
 }
 
