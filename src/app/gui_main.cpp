@@ -1,16 +1,22 @@
-// velmorin2: the program. It reads no command line; a test can only drive it through its
-// windows, like a person.
+// velmorin2: the program. Its only options hand a request to the program already running:
+// `velmorin2 --stop`, `--pause`, `--resume`. Otherwise a test drives it through its windows,
+// like a person.
 
 #include "dialogs/commandwindows.h"
 #include "platform/log/logdesktop.h"
+#include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11desktop.h"
 #include "shell/appearance.h"
+#include "shell/endsignals.h"
+#include "shell/instance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -23,6 +29,17 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        if (const auto request =
+                velmorin::instance::requestNamed(QString::fromLocal8Bit(argv[1]))) {
+            QCoreApplication app(argc, argv);
+            QString error;
+            const int status = velmorin::instance::send(*request, error);
+            if (status != 0)
+                std::fprintf(stderr, "velmorin2: %s\n", error.toLocal8Bit().constData());
+            return status;
+        }
+    }
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
 
@@ -53,6 +70,41 @@ int main(int argc, char** argv) {
         window.close();
         return true;
     });
+    // Run control from outside: the stop key (X11), `velmorin2 --stop` and the rest, signals.
+    velmorin::StopKey stopKey;
+    stopKey.setOnPress([&window] { window.stopRun(); });
+    window.setRunPhaseChanged([&](velmorin::MainWindow::RunPhase phase) {
+        if (&desktop != &x11)
+            return;
+        if (phase == velmorin::MainWindow::RunPhase::Ended) {
+            stopKey.release();
+            return;
+        }
+        for (const QString& problem : stopKey.grab())
+            std::fprintf(stderr, "velmorin2: %s\n", problem.toLocal8Bit().constData());
+    });
+    velmorin::instance::Server instance;
+    QObject::connect(&instance, &velmorin::instance::Server::requested, &window,
+                     [&window](velmorin::instance::Request request) {
+                         switch (request) {
+                             case velmorin::instance::Request::Stop:
+                                 window.stopRun();
+                                 break;
+                             case velmorin::instance::Request::Pause:
+                                 window.pauseRun();
+                                 break;
+                             case velmorin::instance::Request::Resume:
+                                 window.resumeRun();
+                                 break;
+                         }
+                     });
+    if (QString error; !instance.listen(error))
+        std::fprintf(stderr, "velmorin2: --stop will not reach this program: %s\n",
+                     error.toLocal8Bit().constData());
+    velmorin::EndSignals endSignals;
+    QObject::connect(&endSignals, &velmorin::EndSignals::received, &window,
+                     &velmorin::MainWindow::endBySignal);
+
     auto* splash = new velmorin::SplashWindow(&window);
     window.show();
     splash->show();

@@ -9,6 +9,7 @@
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
 #include "platform/taskfiles.h"
+#include "platform/x11/stopkey.h"
 #include "platform/x11/x11desktop.h"
 
 #include <QFile>
@@ -213,9 +214,14 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     runOptions.maxLines = options->maxLines;
     RunOutcome outcome;
     // A record nobody can read any more ends the run: what follows would go unseen.
-    const auto run = [&](Desktop& desktop, UserInteraction& user) {
+    const auto run = [&](Desktop& desktop, UserInteraction& user, StopKey* stopKey = nullptr) {
         TaskRunner runner(tasks, vars, keep, desktop, user);
         const StopSignals stopOnSignal(runner.control());
+        if (stopKey) {
+            stopKey->setOnPress([&runner] { runner.control().requestStop(); });
+            for (const QString& problem : stopKey->grab())
+                std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
+        }
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
@@ -240,7 +246,8 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits == RecordingUser::Waits::Instant
                                      ? RecordingUser::Waits::Instant
                                      : RecordingUser::Waits::EventLoop);
-        outcome = run(desktop, user);
+        StopKey stopKey;
+        outcome = run(desktop, user, &stopKey);
     } else {
         LogDesktop desktop(sink);
         RecordingUser user(sink, options->waits);
