@@ -151,7 +151,13 @@ void StopKey::readEvents() {
         XNextEvent(m_x->dpy, &event);
         pressed = pressed || event.type == KeyPress;
     }
-    if (pressed && m_onPress)
+    if (!pressed)
+        return;
+    // The press made the grab an active grab of the whole keyboard until the key's release;
+    // ended now, the releases the run's end sends reach the focused window, not us.
+    XUngrabKeyboard(m_x->dpy, CurrentTime);
+    XSync(m_x->dpy, False);
+    if (m_onPress)
         m_onPress();
 }
 
