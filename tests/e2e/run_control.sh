@@ -40,6 +40,8 @@ pids+=($!)
 wait_for 10 grep -q '^ready$' "$work/receiver.log" ||
   xdotool search --name '^velmorin-receiver$' windowactivate >/dev/null 2>&1 || true
 wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "the receiver did not get the focus"
+# The task list clicks at (100, 100): inside the receiver, wherever the window manager put it.
+xdotool search --name '^velmorin-receiver$' windowmove 0 0 >/dev/null 2>&1 || true
 
 now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 events() { grep -c '^key-\|^button-' "$work/receiver.log" || true; }
