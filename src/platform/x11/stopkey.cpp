@@ -1,5 +1,6 @@
 #include "platform/x11/stopkey.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
 #include <X11/XKBlib.h>
