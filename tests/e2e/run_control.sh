@@ -170,6 +170,7 @@ for ((i = 0; i < samples; i++)); do
   start=${EPOCHREALTIME/./}
   xdotool key Pause
   sent=${EPOCHREALTIME/./}
+  wait_for 10 grep -q ' stopped$' "$work/runner.log" || fail "the stop key did not stop velmorin2-run"
   wait "$stamping" || true
   stopped=$(awk '$2 == "stopped" { print $1 }' "$work/runner.log")
   [ -n "$stopped" ] || fail "the stop key did not stop velmorin2-run"
