@@ -1,10 +1,14 @@
-// velmorin2: the program. Its command line names a task file to open, and whether to run it.
+// velmorin2: the program. Its command line names a task file to open, and whether to run it, or
+// hands a request (--stop, --pause, --resume) to the program already running.
 
 #include "app/guicommandline.h"
 #include "dialogs/commandwindows.h"
 #include "platform/session/desktopsession.h"
+#include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
 #include "shell/appearance.h"
+#include "shell/endsignals.h"
+#include "shell/instance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
@@ -18,6 +22,22 @@
 #include <cstdio>
 
 namespace {
+
+// The request a command-line option hands to the program already running, if it is one.
+std::optional<velmorin::instance::Request> instanceRequest(velmorin::GuiOptions::Action action) {
+    switch (action) {
+        case velmorin::GuiOptions::Action::Stop:
+            return velmorin::instance::Request::Stop;
+        case velmorin::GuiOptions::Action::Pause:
+            return velmorin::instance::Request::Pause;
+        case velmorin::GuiOptions::Action::Resume:
+            return velmorin::instance::Request::Resume;
+        case velmorin::GuiOptions::Action::Edit:
+        case velmorin::GuiOptions::Action::Run:
+            break;
+    }
+    return std::nullopt;
+}
 
 // Opens the task file the command line names, and runs it when asked, as the menus would.
 void startWith(velmorin::MainWindow& window, const velmorin::GuiOptions& options) {
@@ -39,6 +59,16 @@ int main(int argc, char** argv) {
     const auto parsed = velmorin::parseGuiCommandLine(arguments);
     if (parsed.request != velmorin::commandline::Request::Proceed)
         return velmorin::commandline::answer(parsed.request, parsed.text, stdout, stderr);
+
+    // A request for the program already running needs no windows of its own.
+    if (const auto request = instanceRequest(parsed.options.action)) {
+        QCoreApplication app(argc, argv);
+        QString error;
+        const int status = velmorin::instance::send(*request, error);
+        if (status != 0)
+            std::fprintf(stderr, "velmorin2: %s\n", error.toLocal8Bit().constData());
+        return status;
+    }
 
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
@@ -77,6 +107,41 @@ int main(int argc, char** argv) {
         commandWindows->setPrepareDialog(keepInReach);
         boxes.setPrepareWindow(keepInReach);
     }
+    // Run control from outside: the stop key (X11), `velmorin2 --stop` and the rest, signals.
+    velmorin::StopKey stopKey;
+    stopKey.setOnPress([&window] { window.stopRun(); });
+    window.setRunPhaseChanged([&](velmorin::MainWindow::RunPhase phase) {
+        if (session.choice.backend != velmorin::DesktopBackend::X11)
+            return;
+        if (phase == velmorin::MainWindow::RunPhase::Ended) {
+            stopKey.release();
+            return;
+        }
+        for (const QString& problem : stopKey.grab())
+            std::fprintf(stderr, "velmorin2: %s\n", problem.toLocal8Bit().constData());
+    });
+    velmorin::instance::Server instance;
+    QObject::connect(&instance, &velmorin::instance::Server::requested, &window,
+                     [&window](velmorin::instance::Request request) {
+                         switch (request) {
+                             case velmorin::instance::Request::Stop:
+                                 window.stopRun();
+                                 break;
+                             case velmorin::instance::Request::Pause:
+                                 window.pauseRun();
+                                 break;
+                             case velmorin::instance::Request::Resume:
+                                 window.resumeRun();
+                                 break;
+                         }
+                     });
+    if (QString error; !instance.listen(error))
+        std::fprintf(stderr, "velmorin2: --stop will not reach this program: %s\n",
+                     error.toLocal8Bit().constData());
+    velmorin::EndSignals endSignals;
+    QObject::connect(&endSignals, &velmorin::EndSignals::received, &window,
+                     &velmorin::MainWindow::endBySignal);
+
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
     // run does not start inside the splash's own close.

@@ -19,6 +19,12 @@ const ActionOption kActions[] = {
     {GuiOptions::Action::Edit, nullptr, FileUse::Optional, nullptr},
     {GuiOptions::Action::Run, "run", FileUse::Required,
      "Open FILE and start its run, asking first as 実行 → 開始 (F5) does."},
+    {GuiOptions::Action::Stop, "stop", FileUse::Refused,
+     "Stop the run of the program already running, as its stop key does."},
+    {GuiOptions::Action::Pause, "pause", FileUse::Refused,
+     "Pause the run of the program already running."},
+    {GuiOptions::Action::Resume, "resume", FileUse::Refused,
+     "Resume the paused run of the program already running."},
 };
 
 // Qt's own options, which the application object takes out of argv after this parser has read

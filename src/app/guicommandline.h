@@ -13,6 +13,10 @@ struct GuiOptions {
         Edit,
         // Open FILE and start its run.
         Run,
+        // Hand a request to the program already running, and end.
+        Stop,
+        Pause,
+        Resume,
     };
     Action action = Action::Edit;
     // The task file to open, empty for none.
@@ -23,6 +27,7 @@ struct GuiOptions {
 //
 //   velmorin2 [FILE]
 //   velmorin2 --run FILE
+//   velmorin2 --stop | --pause | --resume
 //
 // ARGUMENTS are as argv has them, the program's name first. Qt's own options (-platform,
 // -display, …) are accepted and left for the application object.

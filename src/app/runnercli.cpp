@@ -1,7 +1,7 @@
 #include "app/runnercli.h"
 
 #include "app/commandline.h"
-
+#include "app/stopsignals.h"
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
@@ -11,11 +11,13 @@
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
 #include "platform/taskfiles.h"
+#include "platform/x11/stopkey.h"
 
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -248,7 +250,12 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, EventSink& sink, 
     RecordingUser user(sink, options.waits == RecordingUser::Waits::Instant
                                  ? RecordingUser::Waits::Instant
                                  : RecordingUser::Waits::EventLoop);
-    return run(desktop, user);
+    // On X the program's stop key stops the runner too.
+    if (session.choice.backend == DesktopBackend::X11) {
+        StopKey stopKey;
+        return run(desktop, user, &stopKey);
+    }
+    return run(desktop, user, nullptr);
 }
 
 }  // namespace
@@ -278,8 +285,14 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     runOptions.maxLines = options->maxLines;
     std::optional<RunOutcome> outcome;
     // A record nobody can read any more ends the run: what follows would go unseen.
-    const auto run = [&](Desktop& desktop, UserInteraction& user) {
+    const auto run = [&](Desktop& desktop, UserInteraction& user, StopKey* stopKey = nullptr) {
         TaskRunner runner(tasks, vars, keep, desktop, user);
+        const StopSignals stopOnSignal(runner.control());
+        if (stopKey) {
+            stopKey->setOnPress([&runner] { runner.control().requestStop(); });
+            for (const QString& problem : stopKey->grab())
+                std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
+        }
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
@@ -295,7 +308,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits);
         outcome = run(desktop, user);
     }
-    if (outcome == RunOutcome::Stopped)
+    if (outcome == RunOutcome::Stopped || outcome == RunOutcome::Halted)
         sink.record(QStringLiteral("stopped"));
 
     // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
@@ -310,6 +323,9 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
                      std::strerror(sink.error()));
         return kWriteError;
     }
+    // As a shell reports a program a signal ended; the stop key counts as an interrupt.
+    if (outcome == RunOutcome::Halted)
+        return 128 + (StopSignals::received() != 0 ? StopSignals::received() : SIGINT);
     return 0;
 }
 

@@ -21,7 +21,9 @@ namespace velmorin {
 // With --check nothing runs: the checker's findings are printed, and the result is 1 when there
 // are any. --help and --version print to OUT and return 0. Otherwise returns 0 after a run; 1 when
 // the record could not be written (the run ends at the first failed write); 2 after a usage error
-// or a task file that cannot be read or is too long.
+// or a task file that cannot be read or is too long; 130 or 143 after a run stopped by SIGINT or
+// SIGTERM (the record then says "stopped", held keys and buttons are let go and the stores still
+// follow), 130 after the stop key.
 int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace velmorin

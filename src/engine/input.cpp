@@ -19,30 +19,32 @@ qint32 coordinate(double value) {
     return value < 0 ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint32>::max();
 }
 
-// Presses and releases one key, each followed by a wait. False when the program is ending.
+// Presses and releases one key, each followed by a wait. False when the run is to end; what is
+// held then is let go by the run's end. A pause never holds a key down: it waits for the stroke's
+// end.
 bool stroke(RunContext& ctx, quint8 key) {
     ctx.desktop.keyEvent(key, KeyAction::Press);
-    ctx.Wait_Ms(kStrokeWaitMs);
-    if (ctx.endRequested())
+    ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
+    if (ctx.stopping())
         return false;
     ctx.desktop.keyEvent(key, KeyAction::Release);
-    ctx.Wait_Ms(kStrokeWaitMs);
-    return !ctx.endRequested();
+    ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
+    return !ctx.stopping();
 }
 
 void click(RunContext& ctx, MouseFlag down, MouseFlag up) {
     ctx.desktop.mouseEvent(down);
-    ctx.Wait_Ms(kStrokeWaitMs);
-    if (ctx.endRequested())
+    ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
+    if (ctx.stopping())
         return;
     ctx.desktop.mouseEvent(up);
-    ctx.Wait_Ms(kStrokeWaitMs);
+    ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
 }
 
 // A character's code is its virtual-key code; a character above 255 has no key and is skipped.
 bool typeCharacter(RunContext& ctx, QChar c) {
     if (c.unicode() > 255)
-        return !ctx.endRequested();
+        return !ctx.stopping();
     return stroke(ctx, static_cast<quint8>(c.unicode()));
 }
 
@@ -86,8 +88,9 @@ void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
     const QString characters = line[OnlyField::Value].text;
     if (!characters.isEmpty() && !ctx.desktopReady())
         return;
+    // A long text pauses between its characters, never with a key down.
     for (const QChar c : characters) {
-        if (!typeCharacter(ctx, c))
+        if (!ctx.holdWhilePaused() || !typeCharacter(ctx, c))
             return;
     }
 }

@@ -23,14 +23,49 @@ quint64 nextRandom(quint64& state) {
 }  // namespace
 
 RunContext::RunContext(TaskSource& tasks_, VariableTable& vars_, KeepStore& keep_,
-                       Desktop& desktop_, UserInteraction& ui_)
+                       Desktop& desktop_, UserInteraction& ui_, RunControl& control_, Clock& clock_)
     : tasks(tasks_),
       vars(vars_),
       keep(keep_),
       desktop(desktop_),
       ui(ui_),
+      control(control_),
+      clock(clock_),
       lines(tasks_),
       m_randomState(clockNanoseconds()) {}
+
+void RunContext::Wait_Ms(double ms, OnPause onPause) {
+    Clock::Duration start = clock.now();
+    ui.waitMs(ms);
+    double left = ms;
+    while (onPause == OnPause::WaitOutTheRest && control.mode() == RunControl::Mode::Paused &&
+           !stopping()) {
+        left -= std::chrono::duration<double, std::milli>(clock.now() - start).count();
+        if (left < 0 || !holdWhilePaused())
+            return;
+        start = clock.now();
+        ui.waitMs(left);
+    }
+}
+
+bool RunContext::holdWhilePaused() {
+    if (control.mode() != RunControl::Mode::Paused || stopping())
+        return !stopping();
+    // While held, what ends a wait is the pause ending, not the pause itself.
+    ui.watchRequests([this] {
+        if (control.stopRequested())
+            return RunRequest::Stop;
+        return control.mode() == RunControl::Mode::Paused ? RunRequest::None : RunRequest::Resume;
+    });
+    while (control.mode() == RunControl::Mode::Paused && !stopping())
+        ui.waitMs(kHoldSliceMs);
+    watchRequests();
+    return !stopping();
+}
+
+void RunContext::watchRequests() {
+    ui.watchRequests([this] { return control.pending(); });
+}
 
 double RunContext::reseededRandom() {
     // Mixing the clock in keeps the sequence fresh on every Var line without two lines in the

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/linecache.h"
+#include "engine/runcontrol.h"
 #include "engine/tasksource.h"
 #include "language/keepstore.h"
 #include "language/variabletable.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/userinteraction.h"
 
@@ -13,13 +15,15 @@ namespace velmorin {
 class RunContext final : public MessageSink {
 public:
     RunContext(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-               UserInteraction& ui);
+               UserInteraction& ui, RunControl& control, Clock& clock);
 
     TaskSource& tasks;
     VariableTable& vars;
     KeepStore& keep;
     Desktop& desktop;
     UserInteraction& ui;
+    RunControl& control;
+    Clock& clock;
     LineCache lines;
 
     // Missing variables are reported in a message box.
@@ -33,8 +37,18 @@ public:
         return vars.ResolveOperand(field.text, field.key, *this);
     }
 
-    // Waits more than `ms` milliseconds while the user interface stays alive.
-    void Wait_Ms(double ms) { ui.waitMs(ms); }
+    // What a wait does when the run is paused in the middle of it.
+    enum class OnPause : quint8 {
+        WaitOutTheRest,  // hold until resumed, then wait the time that was left (Wai)
+        Return,          // return early; the run holds at its next line or character (strokes)
+    };
+    // Waits more than `ms` milliseconds while the user interface stays alive; a stop or the
+    // program's end cuts it short.
+    void Wait_Ms(double ms, OnPause onPause = OnPause::WaitOutTheRest);
+    // Holds here while the run is paused, the windows alive. False when the run is to end.
+    bool holdWhilePaused();
+    // Has the user's waits look at this run's requests.
+    void watchRequests();
 
     // A uniform number from 0 up to but excluding 1, after mixing the clock into the state.
     double reseededRandom();
@@ -42,6 +56,8 @@ public:
     // The program is ending (Fin, or the user closed the main window): the run stops at once.
     void requestEnd() { m_endRequested = true; }
     bool endRequested() const { return m_endRequested; }
+    // The run is to end now: the program is ending or a stop was asked for.
+    bool stopping() const { return m_endRequested || control.stopRequested(); }
 
     // Whether the desktop can act. When it cannot, says why once and stops the run at this line:
     // pretending to type or click would only hide that nothing happens.
@@ -50,15 +66,18 @@ public:
         if (!reason)
             return true;
         ui.message(*reason);
-        m_stopRequested = true;
+        m_desktopRefused = true;
         return false;
     }
-    bool stopRequested() const { return m_stopRequested; }
+    bool desktopRefused() const { return m_desktopRefused; }
 
 private:
+    // A held run wakes at least this often; a request wakes it sooner.
+    static constexpr double kHoldSliceMs = 1000;
+
     quint64 m_randomState;
     bool m_endRequested = false;
-    bool m_stopRequested = false;
+    bool m_desktopRefused = false;
 };
 
 }  // namespace velmorin

@@ -7,7 +7,9 @@ namespace velmorin {
 
 TaskRunner::TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
                        UserInteraction& ui, RunHost* host, Clock& clock)
-    : m_ctx(tasks, vars, keep, desktop, ui), m_host(host ? *host : m_noHost), m_clock(clock) {}
+    : m_ctx(tasks, vars, keep, desktop, ui, m_control, clock),
+      m_host(host ? *host : m_noHost),
+      m_clock(clock) {}
 
 RunOutcome TaskRunner::run(const RunOptions& options) {
     if (m_ctx.tasks.count() == 0) {
@@ -24,12 +26,16 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.keep.reset();
 
     m_ctx.desktop.beginRun();
+    m_ctx.watchRequests();
     const RunOutcome outcome = loop(options);
+    m_ctx.ui.watchRequests({});
     // A run that ended between a press and its release must not leave a key or button down.
     m_ctx.desktop.releaseAll();
     m_ctx.desktop.endRun();
     if (outcome == RunOutcome::Finished)
         m_ctx.ui.message(msg::kFinished);
+    else if (outcome == RunOutcome::Halted)
+        m_host.reportStopped();
     if (outcome != RunOutcome::Ended)
         m_host.unlockEditing();
     return outcome;
@@ -46,6 +52,17 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
     bool pollDue = true;
     Clock::Duration nextPoll = m_clock.now() + options.pollInterval;
 
+    // Why the run ends now, if it does: the program's end before a stop.
+    const auto ending = [&ctx]() -> std::optional<RunOutcome> {
+        if (ctx.endRequested())
+            return RunOutcome::Ended;
+        if (ctx.control.stopRequested())
+            return RunOutcome::Halted;
+        if (ctx.desktopRefused())
+            return RunOutcome::Stopped;
+        return std::nullopt;
+    };
+
     CurrentLine = 0;
     while (CurrentLine <= ctx.tasks.count() - 1) {
         if (options.maxLines && dispatched >= *options.maxLines)
@@ -53,19 +70,26 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         if (pollDue) {
             ctx.ui.pumpEvents();
             pollDue = false;
-            if (ctx.endRequested())
-                return RunOutcome::Ended;
+        }
+        // Two loads per line: a stop from a signal handler lands here without a yield.
+        if (const auto end = ending())
+            return *end;
+        if (CurrentLine > ctx.tasks.count() - 1)
+            break;
+        ctx.tasks.setCurrentIndex(CurrentLine);
+        if (ctx.control.mode() == RunControl::Mode::Paused) {
+            // The list shows the line about to run while the run holds.
+            if (!ctx.holdWhilePaused())
+                return ending().value_or(RunOutcome::Halted);
             if (CurrentLine > ctx.tasks.count() - 1)
                 break;
         }
-        ctx.tasks.setCurrentIndex(CurrentLine);
 
         dispatch(CurrentLine, ctx.lines.line(CurrentLine), ctx);
         ++dispatched;
-        if (ctx.endRequested())
-            return RunOutcome::Ended;
-        if (ctx.stopRequested())
-            return RunOutcome::Stopped;
+        ctx.control.lineDone();
+        if (const auto end = ending())
+            return *end;
 
         const Clock::Duration now = m_clock.now();
         if (now >= nextPoll) {

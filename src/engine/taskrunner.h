@@ -18,6 +18,8 @@ public:
     virtual void closeCommandWindows() {}
     virtual void showStoreWindows() {}
     virtual void unlockEditing() {}
+    // The run ended on a stop request; said before the editing unlocks.
+    virtual void reportStopped() {}
 };
 
 struct RunOptions {
@@ -34,6 +36,7 @@ enum class RunOutcome : quint8 {
     Finished,   // the loop passed the last line (or the drive count changed)
     Ended,      // the program is ending: a Fin line, or the main window was closed
     Stopped,    // the line budget of RunOptions ran out, or a line needed a desktop there is not
+    Halted,     // a stop was asked for: the stop key, the menu, the local socket or a signal
 };
 
 // Runs a task list: the start question, the stores set up, then line by line until the end.
@@ -46,6 +49,8 @@ public:
 
     // The program is ending: the run stops after the event it is handling now.
     void requestEnd() { m_ctx.requestEnd(); }
+    // Stop, pause and step: set from anywhere, even a signal handler (requestStop only).
+    RunControl& control() { return m_control; }
 
     // The program counter, shared by the loop and the executors.
     int CurrentLine = 0;
@@ -53,6 +58,7 @@ public:
 private:
     RunOutcome loop(const RunOptions& options);
 
+    RunControl m_control;
     RunContext m_ctx;
     RunHost m_noHost;
     RunHost& m_host;

@@ -15,7 +15,7 @@ constexpr qint64 kSleepTailNs = 2'000'000;
 
 }  // namespace
 
-void EventLoopWait::waitMs(double ms) {
+void EventLoopWait::waitMs(double ms, const std::function<bool()>& cut) {
     if (!(ms >= 0) || m_interrupted)
         return;
     const Clock::Duration start = m_clock->now();
@@ -26,16 +26,15 @@ void EventLoopWait::waitMs(double ms) {
     m_loop = &loop;
     for (;;) {
         const qint64 elapsed = (m_clock->now() - start).count();
-        if (elapsed > limitNs || m_interrupted)
+        if (elapsed > limitNs || m_interrupted || (cut && cut()))
             break;
         const qint64 remainingNs = limitNs - elapsed + 1;
         if (remainingNs > kSleepTailNs) {
             // The event loop until shortly before the deadline: the windows stay live and the
             // processor sleeps. Timers fire in whole milliseconds, often a little late.
-            const qint64 timerMs = (remainingNs - kSleepTailNs) / 1'000'000 + 1;
-            m_clock->callAfter(
-                std::chrono::milliseconds(std::min<qint64>(timerMs, 24 * 3600 * 1000)), &loop,
-                [&loop] { loop.quit(); });
+            qint64 timerMs = (remainingNs - kSleepTailNs) / 1'000'000 + 1;
+            timerMs = std::min<qint64>(timerMs, cut ? kLookInterval.count() : 24 * 3600 * 1000);
+            m_clock->callAfter(std::chrono::milliseconds(timerMs), &loop, [&loop] { loop.quit(); });
             loop.exec();
         } else {
             // The last moment is slept exactly; no event waits that long unnoticed.
@@ -47,6 +46,11 @@ void EventLoopWait::waitMs(double ms) {
 
 void EventLoopWait::pumpEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void EventLoopWait::wake() {
+    if (m_loop)
+        m_loop->quit();
 }
 
 void EventLoopWait::interrupt() {

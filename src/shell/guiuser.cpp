@@ -22,6 +22,9 @@ void GuiUser::showRunningLine() {
 }
 
 void GuiUser::message(const QString& text) {
+    // After a stop no box opens: a loop that shows one on every pass must end.
+    if (pendingRequest() == RunRequest::Stop)
+        return;
     showRunningLine();
     m_boxes.message(&m_window, text);
 }
@@ -42,7 +45,13 @@ void GuiUser::pumpEvents() {
 
 void GuiUser::waitMs(double ms) {
     showRunningLine();
-    m_wait.waitMs(ms);
+    m_wait.waitMs(ms, [this] { return pendingRequest() != RunRequest::None; });
+}
+
+void GuiUser::requestArrived(RunRequest request) {
+    m_wait.wake();
+    if (request == RunRequest::Stop)
+        m_boxes.closeOpenBox();
 }
 
 void GuiUser::endProgram() {

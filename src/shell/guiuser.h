@@ -32,6 +32,9 @@ public:
 
     // The program is ending: a wait in progress returns at once, and so does every later one.
     void interrupt() { m_wait.interrupt(); }
+    // A stop, pause or resume was just asked for: the wait in progress looks at once, and a stop
+    // closes the run's open message box.
+    void requestArrived(RunRequest request);
     // A new run may wait again.
     void reset() { m_wait.reset(); }
 

@@ -32,6 +32,9 @@ const QString kMissingFile = QStringLiteral(u"ファイルが存在しません"
 const QString kUtf8Notice = QStringLiteral(
     u"このファイルはUTF-8で書かれています\r\n"
     u"保存するときはShift_JIS（コードページ932）で保存します");
+const QString kStopped = QStringLiteral(u"中断しました");
+const QString kPauseCaption = QStringLiteral(u"一時停止(&P)");
+const QString kResumeCaption = QStringLiteral(u"再開(&P)");
 const QString kSaveQuestion =
     QStringLiteral(u"作業内容の変更が保存されていません\r\n保存しますか？");
 
@@ -115,6 +118,16 @@ void MainWindow::createActions() {
                         &MainWindow::showKeep);
     m_run = action("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5), &MainWindow::run);
     m_check = action("L2_Check", u"検査(&C)", QKeySequence(Qt::Key_F7), &MainWindow::check);
+    // Esc and Pause stop too while our window has the keyboard; the menu shows Shift+F5.
+    m_stop =
+        action("L2_Stop", u"停止(&T)", QKeySequence(Qt::SHIFT | Qt::Key_F5), &MainWindow::stopRun);
+    m_stop->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F5), QKeySequence(Qt::Key_Escape),
+                          QKeySequence(Qt::Key_Pause)});
+    m_pause =
+        action("L2_Pause", u"一時停止(&P)", QKeySequence(Qt::Key_F6), &MainWindow::togglePause);
+    m_step = action("L2_Step", u"1行実行(&E)", QKeySequence(Qt::Key_F10), &MainWindow::stepRun);
+    for (QAction* control : {m_stop, m_pause, m_step})
+        control->setEnabled(false);
 }
 
 void MainWindow::createMenus() {
@@ -130,7 +143,7 @@ void MainWindow::createMenus() {
 
     m_startMenu = menuBar()->addMenu(QStringLiteral(u"実行(&S)"));
     m_startMenu->setObjectName(QStringLiteral("L1_Start"));
-    m_startMenu->addActions({m_run, m_check});
+    m_startMenu->addActions({m_run, m_pause, m_step, m_stop, m_check});
 }
 
 QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, Qt::WindowFlags frame) {
@@ -365,6 +378,59 @@ void MainWindow::run() {
     }
 }
 
+void MainWindow::stopRun() {
+    if (!m_runner)
+        return;
+    m_runner->control().requestStop();
+    m_user.requestArrived(RunRequest::Stop);
+}
+
+void MainWindow::pauseRun() {
+    if (!m_runner)
+        return;
+    m_runner->control().pause();
+    m_user.requestArrived(RunRequest::Pause);
+    showPauseState();
+}
+
+void MainWindow::resumeRun() {
+    if (!m_runner)
+        return;
+    m_runner->control().resume();
+    m_user.requestArrived(RunRequest::Resume);
+    showPauseState();
+}
+
+void MainWindow::togglePause() {
+    if (m_runner && m_runner->control().mode() == RunControl::Mode::Running)
+        pauseRun();
+    else
+        resumeRun();
+}
+
+void MainWindow::stepRun() {
+    if (!m_runner)
+        return;
+    m_runner->control().step();
+    m_user.requestArrived(RunRequest::Resume);
+    showPauseState();
+}
+
+void MainWindow::showPauseState() {
+    const bool held = m_runner && m_runner->control().mode() != RunControl::Mode::Running;
+    m_pause->setText(held ? kResumeCaption : kPauseCaption);
+}
+
+void MainWindow::endBySignal() {
+    if (m_runner) {
+        m_runner->requestEnd();
+        m_runner->control().requestStop();
+        m_user.requestArrived(RunRequest::Stop);
+        m_user.interrupt();
+    }
+    QApplication::quit();
+}
+
 void MainWindow::timerTick() {
     m_tasks.trim();
     if (running())
@@ -376,7 +442,13 @@ void MainWindow::lockEditing() {
     m_taskList->setEditingEnabled(false);
     m_fileMenu->setEnabled(false);
     m_showTool->setEnabled(false);
-    m_startMenu->setEnabled(false);
+    // The run menu stays: it holds the entries that stop, pause and step the run.
+    for (QAction* locked : {m_run, m_check})
+        locked->setEnabled(false);
+    for (QAction* control : {m_stop, m_pause, m_step})
+        control->setEnabled(true);
+    if (m_runPhaseChanged)
+        m_runPhaseChanged(RunPhase::Started);
 }
 
 void MainWindow::closeCommandWindows() {
@@ -390,10 +462,20 @@ void MainWindow::showStoreWindows() {
 }
 
 void MainWindow::unlockEditing() {
+    if (m_runPhaseChanged)
+        m_runPhaseChanged(RunPhase::Ended);
     m_taskList->setEditingEnabled(true);
     m_fileMenu->setEnabled(true);
     m_showTool->setEnabled(true);
-    m_startMenu->setEnabled(true);
+    for (QAction* locked : {m_run, m_check})
+        locked->setEnabled(true);
+    for (QAction* control : {m_stop, m_pause, m_step})
+        control->setEnabled(false);
+    m_pause->setText(kPauseCaption);
+}
+
+void MainWindow::reportStopped() {
+    m_user.message(kStopped);
 }
 
 bool MainWindow::mayClose() {

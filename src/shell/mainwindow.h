@@ -52,6 +52,11 @@ public:
         m_closeCommandWindows = std::move(close);
     }
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
+    // Told when a run starts and when it ends (the global stop key is held only meanwhile).
+    enum class RunPhase : quint8 { Started, Ended };
+    void setRunPhaseChanged(std::function<void(RunPhase)> changed) {
+        m_runPhaseChanged = std::move(changed);
+    }
 
     // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
     // messages. Whether the task list now holds the file.
@@ -72,6 +77,16 @@ public Q_SLOTS:
     void showVariables();
     void showKeep();
     void run();
+    // Run control, from the menu, the stop key, the local socket; each does nothing when no
+    // run is going.
+    void stopRun();
+    void pauseRun();
+    void resumeRun();
+    void togglePause();
+    void stepRun();
+    // The program is asked to end by a signal: a run lets go of what it holds first, and no
+    // question is asked.
+    void endBySignal();
     // Lists what the checker finds in the task list; choosing a finding selects its line.
     void check();
     void timerTick();
@@ -100,6 +115,8 @@ private:
     void closeCommandWindows() override;
     void showStoreWindows() override;
     void unlockEditing() override;
+    void reportStopped() override;
+    void showPauseState();
 
     Desktop& m_desktop;
     MessageBoxes& m_boxes;
@@ -139,8 +156,12 @@ private:
     QAction* m_showKeep = nullptr;
     QAction* m_run = nullptr;
     QAction* m_check = nullptr;
+    QAction* m_stop = nullptr;
+    QAction* m_pause = nullptr;
+    QAction* m_step = nullptr;
 
     std::function<void()> m_closeCommandWindows;
+    std::function<void(RunPhase)> m_runPhaseChanged;
     std::function<void()> m_showToolbox;
 };
 

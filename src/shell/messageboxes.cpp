@@ -32,7 +32,12 @@ int QtMessageBoxes::showBox(QMessageBox& box) {
         button->setIcon(QIcon());
     if (m_prepareWindow)
         m_prepareWindow(box);
-    return box.exec();
+    // Boxes nest (one opened from an event handled while another waits): keep the outer one.
+    const QPointer<QMessageBox> outer = m_open;
+    m_open = &box;
+    const int result = box.exec();
+    m_open = outer;
+    return result;
 }
 
 void QtMessageBoxes::message(QWidget* parent, const QString& text) {
@@ -62,6 +67,11 @@ MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QSt
     if (box.clickedButton() == discard)
         return SaveChoice::Discard;
     return SaveChoice::Cancel;
+}
+
+void QtMessageBoxes::closeOpenBox() {
+    if (m_open)
+        m_open->reject();
 }
 
 void QtMessageBoxes::beep() {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 
 namespace velmorin {
@@ -26,6 +27,9 @@ public:
 
     // The system's default sound: a refused action, an empty run.
     virtual void beep() = 0;
+
+    // Closes the box that is open, as Esc would (a stopped run's message).
+    virtual void closeOpenBox() {}
 };
 
 class QtMessageBoxes final : public MessageBoxes {
@@ -34,6 +38,7 @@ public:
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
     void beep() override;
+    void closeOpenBox() override;
 
     // Runs on every box before it is first shown: what the window system needs told about it.
     void setPrepareWindow(std::function<void(QWidget&)> prepare) {
@@ -44,6 +49,7 @@ private:
     int showBox(QMessageBox& box);
 
     std::function<void(QWidget&)> m_prepareWindow;
+    QPointer<QMessageBox> m_open;
 };
 
 }  // namespace velmorin

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
@@ -131,6 +132,40 @@ TEST_F(RunnerProcess, AFailedWriteOfTheRecordEndsTheRunWithStatus1) {
     EXPECT_EQ(pipe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pipe.exitCode(), 1);
     EXPECT_TRUE(pipe.readAllStandardError().contains("Broken pipe"));
+}
+
+// SIGINT and SIGTERM stop a run like the stop key: what is held is let go of, "stopped" and the
+// stores are printed, and the status says which signal it was.
+TEST_F(RunnerProcess, ASignalStopsTheRunAndLetsGoOfWhatIsHeld) {
+    const QString task = writeTask(
+        "Var：変数 [ n ] の準備をする\r\n"
+        "Lbl：*top\r\n"
+        "Och：[ a ] を自動的に入力する\r\n"
+        "Jmp：次はラベル [ top ] から処理を続ける\r\n");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QProcess runner;
+        start(runner, {QStringLiteral("--utf8"), task});
+        // Into the loop, then at a moment that is as likely as not between a press and a release.
+        QByteArray seen;
+        while (!seen.contains("key-down 97\n") && runner.waitForReadyRead(10000))
+            seen += runner.readAllStandardOutput();
+        ASSERT_TRUE(seen.contains("key-down 97\n"));
+        ::usleep(20000);
+        ::kill(static_cast<pid_t>(runner.processId()), signal);
+        finish(runner);
+        EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runner.exitCode(), 128 + signal);
+        seen += runner.readAllStandardOutput();
+        const QList<QByteArray> lines = seen.split('\n');
+        EXPECT_EQ(lines.count("key-down 97"), lines.count("key-up 97"));
+        const qsizetype stopped = lines.indexOf("stopped");
+        ASSERT_GE(stopped, 1) << seen.toStdString();
+        EXPECT_EQ(lines[stopped - 1].left(6), "key-up") << seen.toStdString();
+        ASSERT_GT(lines.size(), stopped + 2);
+        EXPECT_EQ(lines[stopped + 1], "variables:");
+        EXPECT_TRUE(lines[stopped + 2].startsWith("n ")) << "the stores follow";
+    }
 }
 
 TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {

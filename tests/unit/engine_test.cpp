@@ -4,6 +4,7 @@
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/recordinguser.h"
 #include "platform/manualclock.h"
 
 #include "printers.h"
@@ -33,7 +34,11 @@ public:
         return answer;
     }
     void beep() override { m_sink.record(QStringLiteral("beep")); }
-    void pumpEvents() override { ++pumps; }
+    void pumpEvents() override {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }
     void waitMs(double ms) override {
         m_sink.record(QStringLiteral("wait %1").arg(ms));
         if (onWait)
@@ -45,6 +50,7 @@ public:
     int pumps = 0;
     std::function<void(const QString&)> onMessage;
     std::function<void()> onWait;
+    std::function<void()> onPump;
 
 private:
     EventSink& m_sink;
@@ -56,6 +62,7 @@ public:
     void closeCommandWindows() override { calls.append(QStringLiteral("close")); }
     void showStoreWindows() override { calls.append(QStringLiteral("show")); }
     void unlockEditing() override { calls.append(QStringLiteral("unlock")); }
+    void reportStopped() override { calls.append(QStringLiteral("stopped")); }
     QStringList calls;
 };
 
@@ -302,3 +309,112 @@ TEST_F(RunTest, BinLeavesTheFileLengthAlone) {
 }
 
 }  // namespace
+
+// A stop ends the run wherever it lands: nothing further is sent, what is held is let go of, and
+// the window is told before it unlocks.
+TEST_F(RunTest, AStopEndsTheRunAndLetsGoOfWhatIsHeld) {
+    const struct {
+        const char* where;
+        QStringList lines;
+        QStringList sent;  // after the question
+    } cases[] = {
+        {"in a long wait",
+         {write::Wai(u"600000"), write::Och(u"b")},
+         {QStringLiteral("wait 600000")}},
+        {"between a key's press and release",
+         {write::Ost(u"ab"), write::Och(u"c")},
+         {"key-down 97", "wait 50", "key-up 97"}},
+        {"between a button's press and release",
+         {write::Clk(u"左ボタン"), write::Och(u"c")},
+         {"mouse 2", "wait 50", "mouse 4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        events.clear();
+        host.calls.clear();
+        tasks.setLines(c.lines);
+        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        user.onWait = [&runner] { runner.control().requestStop(); };
+        EXPECT_EQ(runner.run(), RunOutcome::Halted);
+        EXPECT_EQ(events.events(), QStringList{kQuestion} + c.sent);
+        EXPECT_EQ(host.calls, (QStringList{"lock", "close", "show", "stopped", "unlock"}));
+        EXPECT_EQ(tasks.currentIndex(), 0) << "the stopped line stays shown";
+    }
+}
+
+// A loop that never waits still sees a stop set from outside (a signal handler), and a loop that
+// shows a message on every pass ends too.
+TEST_F(RunTest, AStopEndsALoopThatNeverWaits) {
+    tasks.setLines({write::Lbl(u"a"), write::Jmp(u"a")});
+    TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+    user.onPump = [&] {
+        if (user.pumps == 3)
+            runner.control().requestStop();
+    };
+    EXPECT_EQ(runner.run(), RunOutcome::Halted);
+    EXPECT_EQ(user.pumps, 3);
+
+    events.clear();
+    tasks.setLines({write::Lbl(u"a"), write::Jmp(u"nowhere"), write::Jmp(u"a")});
+    TaskRunner boxes(tasks, vars, keep, desktop, user, &host);
+    user.onPump = {};
+    user.onMessage = [&boxes](const QString&) { boxes.control().requestStop(); };
+    EXPECT_EQ(boxes.run(), RunOutcome::Halted);
+    EXPECT_EQ(events.events().size(), 2) << events.events().join(u'|').toStdString();
+}
+
+// The real waits end on a stop long before their time: a ten-minute wait, stopped after a second
+// on the clock, returns within one look of the stop.
+TEST_F(RunTest, ALongWaitEndsOnAStop) {
+    ManualClock clock;
+    RecordingUser sleeper(events, RecordingUser::Waits::Sleep, clock);
+    tasks.setLines({write::Wai(u"600000"), write::Var(u"never")});
+    TaskRunner runner(tasks, vars, keep, desktop, sleeper, &host, clock);
+    QObject owner;
+    clock.callAfter(std::chrono::seconds(1), &owner, [&runner] { runner.control().requestStop(); });
+    EXPECT_EQ(runner.run(), RunOutcome::Halted);
+    EXPECT_LE(clock.now(), std::chrono::seconds(1) + EventLoopWait::kLookInterval);
+    EXPECT_EQ(vars.size(), 0);
+}
+
+// A pause in a wait holds the run; after the resume the wait goes on for the time it had left.
+TEST_F(RunTest, APausedWaitWaitsOutItsRestAfterTheResume) {
+    using namespace std::chrono_literals;
+    ManualClock clock;
+    RecordingUser sleeper(events, RecordingUser::Waits::Sleep, clock);
+    tasks.setLines({write::Var(u"a"), write::Wai(u"1000"), write::Var(u"b")});
+    TaskRunner runner(tasks, vars, keep, desktop, sleeper, &host, clock);
+    QObject owner;
+    clock.callAfter(300ms, &owner, [&runner] { runner.control().pause(); });
+    clock.callAfter(5000ms, &owner, [&] {
+        // Held: the place and the stores are kept.
+        EXPECT_EQ(tasks.currentIndex(), 1);
+        EXPECT_NE(var(u"a"), QStringLiteral("<missing>"));
+        EXPECT_EQ(var(u"b"), QStringLiteral("<missing>"));
+        runner.control().resume();
+    });
+    EXPECT_EQ(runner.run(), RunOutcome::Finished);
+    EXPECT_NE(var(u"b"), QStringLiteral("<missing>")) << events.events().join(u'|').toStdString();
+    // 300 ms waited, held until 5000 ms (at most one look late), then the 700 ms left.
+    EXPECT_GE(clock.now(), 5700ms);
+    EXPECT_LE(clock.now(), 5700ms + 2 * EventLoopWait::kLookInterval);
+}
+
+// Step runs exactly one line and holds again, the list showing the line about to run; a stop
+// ends a held run.
+TEST_F(RunTest, StepRunsOneLineAndHoldsAgain) {
+    tasks.setLines({write::Var(u"a"), write::Var(u"b"), write::Var(u"c")});
+    TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+    runner.control().pause();
+    QStringList held;
+    user.onWait = [&] {
+        held.append(QStringLiteral("%1:%2").arg(tasks.currentIndex()).arg(vars.size()));
+        if (held.size() < 3)
+            runner.control().step();
+        else
+            runner.control().requestStop();
+    };
+    EXPECT_EQ(runner.run(), RunOutcome::Halted);
+    EXPECT_EQ(held, (QStringList{"0:0", "1:1", "2:2"}));
+    EXPECT_EQ(vars.size(), 2);
+}

@@ -108,7 +108,8 @@ struct Editor {
             if (!menu(QString::fromLatin1(name))->menuAction()->isEnabled())
                 names.append(QString::fromLatin1(name));
         }
-        for (const char* name : {"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}) {
+        for (const char* name :
+             {"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep", "L2_Run", "L2_Check"}) {
             if (!action(QString::fromLatin1(name))->isEnabled())
                 names.append(QString::fromLatin1(name));
         }

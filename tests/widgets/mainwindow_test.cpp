@@ -38,8 +38,8 @@ QStringList rowsOf(const QAbstractItemModel* model) {
 
 const QStringList kLockedDuringRun = {
     QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3"),
-    QStringLiteral("Command4"), QStringLiteral("L1_File"),  QStringLiteral("L1_Start"),
-    QStringLiteral("L2_Tool"),
+    QStringLiteral("Command4"), QStringLiteral("L1_File"),  QStringLiteral("L2_Tool"),
+    QStringLiteral("L2_Run"),   QStringLiteral("L2_Check"),
 };
 
 }  // namespace
@@ -89,6 +89,8 @@ private Q_SLOTS:
     void runCancelledChangesNothing();
     void runLocksEditingUntilItEnds();
     void lockedCommandsDoNothingDuringRun();
+    void stopEndsALoopOfMessageBoxes();
+    void pauseAndStepHoldTheRunAtItsLine();
 
 private:
     QString tempPath(const QString& name) const { return m_dir->filePath(name); }
@@ -168,6 +170,10 @@ void MainWindowTest::menuItems_data() {
     row("L1_Start", u"実行(&S)", {});
     row("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5));
     row("L2_Check", u"検査(&C)", QKeySequence(Qt::Key_F7));
+    // Usable only while a run is going.
+    row("L2_Pause", u"一時停止(&P)", QKeySequence(Qt::Key_F6), false);
+    row("L2_Step", u"1行実行(&E)", QKeySequence(Qt::Key_F10), false);
+    row("L2_Stop", u"停止(&T)", QKeySequence(Qt::SHIFT | Qt::Key_F5), false);
 }
 
 void MainWindowTest::menuItems() {
@@ -202,7 +208,7 @@ void MainWindowTest::menuOrder() {
     QCOMPARE(names(e.menu(QStringLiteral("L1_Panel"))->actions()),
              (QStringList{"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}));
     QCOMPARE(names(e.menu(QStringLiteral("L1_Start"))->actions()),
-             (QStringList{"L2_Run", "L2_Check"}));
+             (QStringList{"L2_Run", "L2_Pause", "L2_Step", "L2_Stop", "L2_Check"}));
 }
 
 void MainWindowTest::panelMenuBringsWindowToFront_data() {
@@ -818,6 +824,82 @@ void MainWindowTest::lockedCommandsDoNothingDuringRun() {
     // Unlocked again afterwards.
     e.action(QStringLiteral("L2_Tool"))->trigger();
     QCOMPARE(toolboxShown, 1);
+}
+
+// A loop that shows a message on every pass: the stop entry (usable while the box is up) ends
+// it, no further box opens, the end is reported as stopped and the editing unlocks.
+void MainWindowTest::stopEndsALoopOfMessageBoxes() {
+    Editor& e = *m_editor;
+    e.window.tasks().setLines({QStringLiteral(u"Lbl：*top"), kJumpNowhere,
+                               QStringLiteral(u"Jmp：次はラベル [ top ] から処理を続ける")});
+    QStringList enabledWhileShown;
+    e.boxes.whileShown = [&](const QString& text) {
+        if (text != kJumpMissing)
+            return;
+        for (const char* name : {"L2_Stop", "L2_Pause", "L2_Step"}) {
+            if (e.action(QString::fromLatin1(name))->isEnabled())
+                enabledWhileShown.append(QString::fromLatin1(name));
+        }
+        e.action(QStringLiteral("L2_Stop"))->trigger();
+    };
+    e.boxes.answers = {true};
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(enabledWhileShown, (QStringList{"L2_Stop", "L2_Pause", "L2_Step"}));
+    QCOMPARE(e.boxes.messages, (QStringList{kJumpMissing, QStringLiteral(u"中断しました")}));
+    QVERIFY(!e.window.running());
+    QCOMPARE(e.current(), 1);
+    QCOMPARE(e.disabledControls(), QStringList{});
+    QVERIFY(!e.action(QStringLiteral("L2_Stop"))->isEnabled());
+}
+
+// Pause holds the run before its next line with the stores kept; step runs that one line and
+// holds again; resume goes on from there. The menu names what the pause entry will do.
+void MainWindowTest::pauseAndStepHoldTheRunAtItsLine() {
+    Editor& e = *m_editor;
+    e.window.tasks().setLines({kJumpNowhere, QStringLiteral(u"Var：変数 [ a ] の準備をする"),
+                               QStringLiteral(u"Var：変数 [ b ] の準備をする"), kJumpNowhere});
+    QAction* pause = e.action(QStringLiteral("L2_Pause"));
+    struct Held {
+        int current;
+        qsizetype variables;
+        QString pauseCaption;
+    };
+    QList<Held> held;
+    const auto look = [&] {
+        held.append({e.current(), e.window.variables().size(), pause->text()});
+    };
+    e.boxes.whileShown = [&](const QString& text) {
+        if (text != kJumpMissing || !held.isEmpty())
+            return;
+        pause->trigger();
+        look();
+        // Both fire while the run is held.
+        QTimer::singleShot(50, &e.window, [&] {
+            look();
+            e.action(QStringLiteral("L2_Step"))->trigger();
+            QTimer::singleShot(50, &e.window, [&] {
+                look();
+                pause->trigger();
+                look();
+            });
+        });
+    };
+    e.boxes.answers = {true};
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(e.boxes.messages, (QStringList{kJumpMissing, kJumpMissing, kFinished}));
+    QCOMPARE(held.size(), 4);
+    const QString resume = QStringLiteral(u"再開(&P)");
+    const QString pauseCaption = QStringLiteral(u"一時停止(&P)");
+    // Paused in the first line's box, then held before line 1, then after one step before line 2.
+    QCOMPARE((QList<int>{held[0].current, held[1].current, held[2].current}),
+             (QList<int>{0, 1, 2}));
+    QCOMPARE((QList<qsizetype>{held[1].variables, held[2].variables}), (QList<qsizetype>{0, 1}));
+    QCOMPARE((QStringList{held[0].pauseCaption, held[2].pauseCaption, held[3].pauseCaption}),
+             (QStringList{resume, resume, pauseCaption}));
+    QCOMPARE(e.window.variables().size(), 2);
+    QCOMPARE(pause->text(), pauseCaption);
 }
 
 QTEST_MAIN(MainWindowTest)

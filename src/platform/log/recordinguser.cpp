@@ -24,8 +24,9 @@ void RecordingUser::waitMs(double ms) {
         m_sink.record(QStringLiteral("wait ") + numberText(ms));
         return;
     }
+    const auto requested = [this] { return pendingRequest() != RunRequest::None; };
     if (m_waits == Waits::EventLoop) {
-        m_eventLoop.waitMs(ms);
+        m_eventLoop.waitMs(ms, requested);
         return;
     }
     if (!(ms >= 0))
@@ -35,8 +36,11 @@ void RecordingUser::waitMs(double ms) {
     using namespace std::chrono;
     const Clock::Duration start = m_clock.now();
     const auto limit = duration_cast<nanoseconds>(duration<double, std::milli>(std::min(ms, 1e11)));
-    for (Clock::Duration elapsed{0}; elapsed <= limit; elapsed = m_clock.now() - start)
-        m_clock.sleepFor(limit - elapsed + microseconds(1));
+    // Slept in slices, so a stop (a signal) is seen within one.
+    for (Clock::Duration elapsed{0}; elapsed <= limit && !requested();
+         elapsed = m_clock.now() - start)
+        m_clock.sleepFor(std::min<Clock::Duration>(limit - elapsed + microseconds(1),
+                                                   EventLoopWait::kLookInterval));
 }
 
 void RecordingUser::pumpEvents() {

@@ -1,0 +1,165 @@
+#include "platform/x11/stopkey.h"
+
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <vector>
+
+namespace velmorin {
+
+namespace {
+
+const char* const kDefaultKeys = "Pause,ctrl+alt+Pause";
+
+struct Combination {
+    KeyCode keycode = 0;
+    unsigned modifiers = 0;
+};
+
+// Set while a grab is being checked: a key already grabbed by another client gives BadAccess.
+bool g_grabFailed = false;
+int noteGrabError(::Display*, XErrorEvent*) {
+    g_grabFailed = true;
+    return 0;
+}
+
+unsigned modifierNamed(const QString& name) {
+    if (name == u"ctrl" || name == u"control")
+        return ControlMask;
+    if (name == u"alt")
+        return Mod1Mask;
+    if (name == u"shift")
+        return ShiftMask;
+    if (name == u"super")
+        return Mod4Mask;
+    return 0;
+}
+
+// The modifier bit Num Lock is on, found in the server's map (Mod2 on most, not on all).
+unsigned numLockMask(::Display* dpy) {
+    const KeyCode numLock = XKeysymToKeycode(dpy, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(dpy);
+    unsigned mask = 0;
+    for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            if (map->modifiermap[modifier * map->max_keypermod + i] == numLock)
+                mask = 1u << modifier;
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+}  // namespace
+
+struct StopKey::Connection {
+    ::Display* dpy = nullptr;
+    ::Window root = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::vector<Combination> grabbed;
+};
+
+StopKey::StopKey() : m_x(std::make_unique<Connection>()) {
+    m_x->dpy = XOpenDisplay(nullptr);
+    if (!m_x->dpy)
+        return;
+    m_x->root = DefaultRootWindow(m_x->dpy);
+    // Without auto-repeat, a held key sends one press, not a stream.
+    XkbSetDetectableAutoRepeat(m_x->dpy, True, nullptr);
+    m_x->notifier =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(m_x->dpy), QSocketNotifier::Read);
+    QObject::connect(m_x->notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+StopKey::~StopKey() {
+    if (!m_x->dpy)
+        return;
+    release();
+    m_x->notifier.reset();
+    XCloseDisplay(m_x->dpy);
+}
+
+QStringList StopKey::configuredKeys() {
+    const QByteArray given = qgetenv("VELMORIN2_STOP_KEYS");
+    const QString keys =
+        QString::fromLocal8Bit(given.trimmed().isEmpty() ? QByteArray(kDefaultKeys) : given);
+    QStringList list;
+    for (const QString& key : keys.split(u',', Qt::SkipEmptyParts))
+        list.append(key.trimmed());
+    return list;
+}
+
+QStringList StopKey::grab() {
+    QStringList problems;
+    if (!m_x->dpy || !m_x->grabbed.empty())
+        return problems;
+    const unsigned numLock = numLockMask(m_x->dpy);
+    const unsigned lockVariants[] = {0, LockMask, numLock, LockMask | numLock};
+    const auto previous = XSetErrorHandler(noteGrabError);
+    for (const QString& key : configuredKeys()) {
+        const QStringList parts = key.split(u'+');
+        unsigned modifiers = 0;
+        bool known = true;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            const unsigned modifier = modifierNamed(parts[i].trimmed().toLower());
+            known = known && modifier != 0;
+            modifiers |= modifier;
+        }
+        const KeySym keysym = XStringToKeysym(parts.last().trimmed().toLatin1().constData());
+        const KeyCode keycode = keysym != NoSymbol ? XKeysymToKeycode(m_x->dpy, keysym) : 0;
+        if (!known || keycode == 0) {
+            problems.append(QStringLiteral("unknown stop key '%1'").arg(key));
+            continue;
+        }
+        g_grabFailed = false;
+        for (const unsigned variant : lockVariants) {
+            XGrabKey(m_x->dpy, keycode, modifiers | variant, m_x->root, False, GrabModeAsync,
+                     GrabModeAsync);
+            m_x->grabbed.push_back({keycode, modifiers | variant});
+        }
+        XSync(m_x->dpy, False);
+        if (g_grabFailed)
+            problems.append(QStringLiteral("stop key '%1' is held by another program").arg(key));
+    }
+    XSetErrorHandler(previous);
+    return problems;
+}
+
+void StopKey::release() {
+    if (!m_x->dpy)
+        return;
+    const auto previous = XSetErrorHandler(noteGrabError);
+    for (const Combination& combination : m_x->grabbed)
+        XUngrabKey(m_x->dpy, combination.keycode, combination.modifiers, m_x->root);
+    m_x->grabbed.clear();
+    XSync(m_x->dpy, False);
+    XSetErrorHandler(previous);
+    // Presses still queued belong to the run that ended.
+    while (XPending(m_x->dpy) > 0) {
+        XEvent event;
+        XNextEvent(m_x->dpy, &event);
+    }
+}
+
+void StopKey::readEvents() {
+    bool pressed = false;
+    while (XPending(m_x->dpy) > 0) {
+        XEvent event;
+        XNextEvent(m_x->dpy, &event);
+        pressed = pressed || event.type == KeyPress;
+    }
+    if (!pressed)
+        return;
+    // The press made the grab an active grab of the whole keyboard until the key's release;
+    // ended now, the releases the run's end sends reach the focused window, not us.
+    XUngrabKeyboard(m_x->dpy, CurrentTime);
+    XSync(m_x->dpy, False);
+    if (m_onPress)
+        m_onPress();
+}
+
+}  // namespace velmorin
