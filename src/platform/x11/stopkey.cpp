@@ -117,8 +117,11 @@ QStringList StopKey::grab() {
         }
         g_grabFailed = false;
         for (const unsigned variant : lockVariants) {
+            // The keyboard freezes when the grab takes hold: what the run sends meanwhile (the
+            // release of a stroke) waits in the server and reaches the focused window once the
+            // grab ends, instead of coming to us and leaving that window a key it saw go down.
             XGrabKey(m_x->dpy, keycode, modifiers | variant, m_x->root, False, GrabModeAsync,
-                     GrabModeAsync);
+                     GrabModeSync);
             m_x->grabbed.push_back({keycode, modifiers | variant});
         }
         XSync(m_x->dpy, False);
@@ -154,8 +157,9 @@ void StopKey::readEvents() {
     }
     if (!pressed)
         return;
-    // The press made the grab an active grab of the whole keyboard until the key's release;
-    // ended now, the releases the run's end sends reach the focused window, not us.
+    // The press made the grab an active, frozen grab of the whole keyboard until the key's
+    // release; ended now, the keyboard thaws and every key event queued meanwhile, and the
+    // releases the run's end sends, reach the focused window, not us.
     XUngrabKeyboard(m_x->dpy, CurrentTime);
     XSync(m_x->dpy, False);
     if (m_onPress)
