@@ -202,6 +202,9 @@ void RecordingControl::updateActions() {
     m_start->setEnabled(m_capture && m_state == State::Idle);
     m_stop->setEnabled(m_capture && m_state != State::Idle);
     m_threshold->setEnabled(m_capture && m_state == State::Idle);
+    // A run started while recording would record its own synthetic input.
+    if (auto* run = m_window.findChild<QAction*>(QStringLiteral("L2_Run")))
+        run->setEnabled(m_state == State::Idle);
 }
 
 void RecordingControl::showStatus(const QString& text) {

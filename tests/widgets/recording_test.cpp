@@ -94,6 +94,8 @@ private Q_SLOTS:
         QVERIFY(!capture.running());
         QTRY_VERIFY(capture.running());
         QCOMPARE(capture.starts, 1);
+        QAction* run = e.window.findChild<QAction*>(QStringLiteral("L2_Run"));
+        QVERIFY(!run->isEnabled());
 
         const QList<RawEvent> events = {
             button(EventKind::ButtonDown, 0, own),  // on the program's own window: left out
@@ -115,6 +117,7 @@ private Q_SLOTS:
         capture.onEvent(key(EventKind::KeyDown, 600, recording::kStopVirtualKey));
         QTRY_COMPARE(control->state(), RecordingControl::State::Idle);
         QVERIFY(!capture.running());
+        QVERIFY(run->isEnabled());
 
         QCOMPARE(e.window.tasks().lines(),
                  QStringList({QStringLiteral("Lbl：start"), write::Pos(u"900", u"700"),
