@@ -6,11 +6,13 @@
 #include "platform/session/desktopsession.h"
 #include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
+#include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
 #include "shell/endsignals.h"
 #include "shell/instance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
+#include "shell/recordingcontrol.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
@@ -47,6 +49,17 @@ void startWith(velmorin::MainWindow& window, const velmorin::GuiOptions& options
         return;
     if (options.action == velmorin::GuiOptions::Action::Run)
         window.run();
+}
+
+// The 実行 menu's recording: the whole desktop's input is readable on X11 only.
+void addRecording(velmorin::MainWindow& window, velmorin::MessageBoxes& boxes,
+                  velmorin::X11Capture& capture) {
+    const bool x11 = QGuiApplication::platformName() == QStringLiteral("xcb");
+    new velmorin::RecordingControl(
+        window, boxes, x11 ? &capture : nullptr,
+        x11 ? QString()
+            : QStringLiteral(u"このセッションでは記録できません。Wayland には、デスクトップ全体の"
+                             u"入力をプログラムに見せるプロトコルがありません。"));
 }
 
 }  // namespace
@@ -92,7 +105,10 @@ int main(int argc, char** argv) {
     velmorin::Desktop& desktop = *session.desktop;
 
     velmorin::QtMessageBoxes boxes;
+    // Before the window, so it outlives the recording control that stops it.
+    velmorin::X11Capture capture;
     velmorin::MainWindow window(desktop, boxes);
+    addRecording(window, boxes, capture);
     mainWindow = &window;
     auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
     desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));

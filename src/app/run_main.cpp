@@ -1,3 +1,4 @@
+#include "app/recordcli.h"
 #include "app/runnercli.h"
 
 #include <QByteArrayList>
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
     QByteArrayList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
+    if (velmorin::isRecordCommandLine(arguments))
+        return velmorin::recordCommandLine(arguments, stdout, stderr);
     return velmorin::runCommandLine(arguments, stdin, stdout, stderr);
 }

@@ -58,6 +58,28 @@ TEST(KeyMap, KeysThatNeedCare) {
     EXPECT_EQ(keysymForVirtualKey(0xFF).value_or(0), 0u);
 }
 
+// The recorder reads keys back: every code a line can hold comes back from its own keysym, and
+// the keysyms several codes share give the code the task language offers.
+TEST(KeyMap, TheKeysymGivesBackTheCodeALineHolds) {
+    for (quint8 vk = 1; vk != 0; ++vk) {
+        if (const auto keysym = keysymForVirtualKey(vk);
+            keysym && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) {
+            EXPECT_EQ(virtualKeyForKeysym(*keysym).value_or(0), vk);
+        }
+    }
+    for (std::u16string_view entry : kSpecialKeys) {
+        const QString text = QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
+        const auto code = static_cast<quint8>(readNumber(QStringLiteral("&H") + text.mid(2, 2)));
+        EXPECT_EQ(virtualKeyForKeysym(*keysymForVirtualKey(code)).value_or(0), code)
+            << text.toStdString();
+    }
+    EXPECT_EQ(virtualKeyForKeysym(XK_A).value_or(0), 'A');
+    EXPECT_EQ(virtualKeyForKeysym(XK_Shift_R).value_or(0), 0xA1);
+    EXPECT_EQ(virtualKeyForKeysym(XK_Shift_L).value_or(0), 0x10);
+    EXPECT_EQ(virtualKeyForKeysym(XK_Pause).value_or(0), 0x13);
+    EXPECT_EQ(virtualKeyForKeysym(XK_ISO_Level3_Shift).value_or(0), 0);
+}
+
 TEST(Drives, OnlyBlockDevicesCountAndEachOnce) {
     // /dev/null exists but is no block device; proc and tmpfs are no devices at all.
     const char* table =

@@ -114,4 +114,17 @@ std::optional<quint32> keysymForVirtualKey(quint8 vk) {
     return std::nullopt;
 }
 
+std::optional<quint8> virtualKeyForKeysym(quint32 keysym) {
+    // The capital letters arrive as keysyms too when a layout puts them on the first level.
+    if (keysym >= 0x41 && keysym <= 0x5a)
+        keysym += kLetterA - 0x41;
+    if (keysym == 0xff61)
+        return quint8(0x2C);
+    for (int vk = 1; vk < 256; ++vk) {
+        if (kTable[vk] == keysym)
+            return quint8(vk);
+    }
+    return std::nullopt;
+}
+
 }  // namespace velmorin

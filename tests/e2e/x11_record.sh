@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Records input driven with xdotool on a private Xvfb with openbox through `velmorin2-run
+# --record`, checks the task lines each sequence became and the report of what could not be
+# recorded, then replays a recording into a window of our own and checks that it receives what
+# the recording saw. Touches no display but the one it starts.
+#
+#   x11_record.sh RUNNER RECEIVER
+set -euo pipefail
+runner=$(realpath "$1")
+receiver=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+fail() { echo "FAIL: $*" >&2; for log in "$work"/*.log; do echo "--- $log" >&2; cat "$log" >&2; done; exit 1; }
+start_x || fail "no X server"
+
+# record NAME STOP XDOTOOL-ARGUMENTS...: records while xdotool acts, ends the recording with
+# STOP (a key for xdotool, or INT for the signal) and leaves the lines in $work/NAME.txt. Pauses
+# above $pause ms (100 unless set) become waits.
+record() {
+  local name=$1 stop=$2; shift 2
+  "$runner" --record "$work/$name.vt2" --record-pause "${pause:-100}" >"$work/$name.log" 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  wait_for 10 grep -qs '^recording' "$work/$name.log" || fail "$name: the recorder did not start"
+  xdotool "$@"
+  if [ "$stop" = INT ]; then kill -INT "$pid"; else xdotool key "$stop"; fi
+  wait_for 10 sh -c "! kill -0 $pid 2>/dev/null" || fail "$name: the recorder did not stop"
+  wait "$pid" || fail "$name: recorder exit status $?"
+  iconv -f CP932 -t UTF-8 "$work/$name.vt2" | tr -d '\r' >"$work/$name.txt"
+}
+
+# expect NAME LINES: the recorded lines, where "Wai~N" stands for a Wai line of N ms ± 20.
+expect() {
+  local name=$1 expected=$2 actual
+  actual=$(cat "$work/$name.txt")
+  [ "$(wc -l <<<"$expected")" = "$(wc -l <<<"$actual")" ] ||
+    { diff <(echo "$expected") <(echo "$actual") >&2; fail "$name: other lines"; }
+  paste -d '\n' <(echo "$expected") <(echo "$actual") | while IFS= read -r want && IFS= read -r got; do
+    if [[ $want =~ ^Wai~([0-9]+)$ ]]; then
+      local ms
+      ms=$(sed -n 's/^Wai：\[ \([0-9]*\) \] ミリ秒停止する$/\1/p' <<<"$got")
+      [ -n "$ms" ] || fail "$name: '$got' is not a Wai line"
+      local diff=$((ms - BASH_REMATCH[1]))
+      [ ${diff#-} -le 20 ] || fail "$name: waits $ms ms, not ${BASH_REMATCH[1]} ± 20"
+    else
+      [ "$want" = "$got" ] || fail "$name: '$got' where '$want' was expected"
+    fi
+  done
+}
+
+start_receiver() {
+  "$receiver" >"$work/$1.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 has_window velmorin-receiver || fail "$1: no receiver window"
+  # The window manager may still be busy with the last window when this one maps.
+  wait_for 3 grep -q '^ready$' "$work/$1.log" ||
+    xdotool windowactivate --sync "$(window_with velmorin-receiver)" >/dev/null 2>&1 || true
+  wait_for 10 grep -q '^ready$' "$work/$1.log" || fail "$1: the receiver did not get the focus"
+}
+close_receiver() {
+  xdotool windowclose "$(window_with velmorin-receiver)" 2>/dev/null || true
+  wait_for 10 no_window velmorin-receiver || fail "the receiver did not close"
+}
+
+# The receiver takes the clicks and keys, so none reaches the window manager's own menus.
+start_receiver receiver-table
+# Presses and releases one by one: xdotool's own click and key commands wait after each stroke.
+record clicks Pause mousemove 100 200 mousedown 1 mouseup 1 sleep 0.5 mousemove 300 400 \
+  mousedown 3 mouseup 3
+expect clicks 'Pos：マウスの座標を [ 100 , 200 ] に変更する
+Clk：マウスの [ 左ボタン ] をクリックする
+Wai~400
+Pos：マウスの座標を [ 300 , 400 ] に変更する
+Clk：マウスの [ 右ボタン ] をクリックする'
+
+# xdotool's strokes, each without the wait xdotool adds after it by default.
+strokes() { for key; do printf 'keydown --delay 0 %s keyup --delay 0 %s ' "$key" "$key"; done; }
+# shellcheck disable=SC2046
+record keys Pause $(strokes a b 1 2) sleep 0.6 $(strokes Return) sleep 0.3 $(strokes F5 Escape)
+expect keys 'Ost：文字列の [ AB12 ] を自動的に入力する
+Wai~500
+Osp：[ 0x0D : Enter ] を自動的に入力する
+Wai~200
+Osp：[ 0x74 : F5 ] を自動的に入力する
+Osp：[ 0x1B : Esc ] を自動的に入力する'
+
+pause=0 record unexpressed ctrl+alt+Pause key a click 2 click 4 click 5 key ctrl+c ctrl+c \
+  shift+a mousemove 100 100 mousedown 1 mousemove 300 300 mouseup 1 key b
+expect unexpressed 'Och：[ A ] を自動的に入力する
+Och：[ B ] を自動的に入力する'
+grep -qx '記録できなかった操作: 中ボタン ×1, ホイール ×2, Ctrl+C ×2, Shift+A ×1, ドラッグ ×1' \
+  "$work/unexpressed.log" || fail "unexpressed: no report or another report"
+
+record interrupted INT key 7
+expect interrupted 'Och：[ 7 ] を自動的に入力する'
+
+# The round trip: what the receiver saw while the recording was made, it sees again when the
+# recording is replayed.
+seen() {  # the receiver's log as button presses at their position, and keys, in order
+  awk '/^motion/ { at = $2 " " $3; next }
+       /^button-press/ { print $0 " at " at; next }
+       /^button-release|^key-/ && !/Pause/ { print }' "$1"
+}
+close_receiver
+start_receiver receiver-recording
+record roundtrip Pause mousemove 150 250 click 1 sleep 0.3 key h e l l o 4 2 sleep 0.2 \
+  key Tab BackSpace mousemove 400 300 click 3 sleep 0.2 key z
+close_receiver
+start_receiver receiver-replay
+"$runner" --desktop x11 "$work/roundtrip.vt2" >"$work/replay.log" 2>&1 || fail "the replay failed"
+sleep 0.3
+recorded=$(seen "$work/receiver-recording.log")
+replayed=$(seen "$work/receiver-replay.log")
+[ -n "$recorded" ] || fail "the receiver saw nothing while recording"
+[ "$recorded" = "$replayed" ] ||
+  { diff <(echo "$recorded") <(echo "$replayed") >&2; fail "the replay differs from the recording"; }
+
+# A server that goes away ends the recording; what was recorded until then is written.
+"$runner" --record "$work/gone.vt2" >"$work/gone.log" 2>&1 &
+gone_pid=$!
+pids+=($gone_pid)
+wait_for 10 grep -qs '^recording' "$work/gone.log" || fail "gone: the recorder did not start"
+xdotool key k
+sleep 0.3
+kill "${pids[0]}"  # the private Xvfb
+wait_for 10 sh -c "! kill -0 $gone_pid 2>/dev/null" || fail "gone: the recorder outlived its server"
+wait "$gone_pid" || fail "gone: recorder exit status $?"
+grep -q 'went away' "$work/gone.log" || fail "gone: the recorder did not say the server went away"
+[ "$(iconv -f CP932 -t UTF-8 "$work/gone.vt2" | tr -d '\r')" = 'Och：[ K ] を自動的に入力する' ] ||
+  fail "gone: the recording was not kept"
+echo "PASS"
