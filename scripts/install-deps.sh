@@ -18,7 +18,7 @@ packages=(
   libwayland-dev libxkbcommon-dev qt6-wayland
   # tests and benchmarks; a private X server and window manager for the end-to-end tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xdotool xclip x11-utils imagemagick
+  xvfb xauth openbox xdotool xclip x11-utils imagemagick procps
   # desktop integration: icons rendered from the SVG, manual pages from scdoc, and the checks of
   # the .desktop entry, the metainfo, the Debian package and the installed MIME type
   librsvg2-bin scdoc desktop-file-utils appstream shared-mime-info

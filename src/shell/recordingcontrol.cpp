@@ -40,7 +40,7 @@ RecordingControl::RecordingControl(MainWindow& window, MessageBoxes& boxes, Inpu
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    m_start = action("L2_RecordStart", u"記録開始(&E)", QKeySequence(Qt::Key_F9),
+    m_start = action("L2_RecordStart", u"記録開始(&K)", QKeySequence(Qt::Key_F9),
                      &RecordingControl::startRecording);
     m_stop = action("L2_RecordEnd", u"記録終了(&Q)", QKeySequence(Qt::SHIFT | Qt::Key_F9),
                     &RecordingControl::stopRecording);

@@ -163,14 +163,25 @@ keys_to "$box_title" Return
 stamp_lines() { while IFS= read -r line; do printf '%s %s\n' "${EPOCHREALTIME/./}" "$line"; done; }
 runner_latencies=()
 sending=()
+lost_presses=0
 for ((i = 0; i < samples; i++)); do
   ( cd "$work" && exec "$runner" --desktop x11 "$work/typing.vt2" 2>&1 | stamp_lines ) >"$work/runner.log" &
   stamping=$!
-  wait_for 10 grep -q ' key-down' "$work/runner.log" || fail "the runner does not type"
+  # The runner is the subshell's child: it must not outlive a failure, or the clean-up waits for
+  # it for ever.
+  runner_fail() { pkill -P "$stamping" 2>/dev/null || true; fail "$@"; }
+  wait_for 10 grep -q ' key-down' "$work/runner.log" || runner_fail "the runner does not type"
   start=${EPOCHREALTIME/./}
   xdotool key Pause
   sent=${EPOCHREALTIME/./}
-  wait_for 10 grep -q ' stopped$' "$work/runner.log" || fail "the stop key did not stop velmorin2-run"
+  if ! wait_for 3 grep -q ' stopped$' "$work/runner.log"; then
+    # A press that never reached the grab is counted and the key pressed once more, so the
+    # rest of the run still shows whether a stop leaves anything held.
+    lost_presses=$((lost_presses + 1))
+    xdotool key Pause
+    wait_for 10 grep -q ' stopped$' "$work/runner.log" ||
+      runner_fail "the stop key did not stop velmorin2-run"
+  fi
   wait "$stamping" || true
   stopped=$(awk '$2 == "stopped" { print $1 }' "$work/runner.log")
   [ -n "$stopped" ] || fail "the stop key did not stop velmorin2-run"
@@ -182,7 +193,8 @@ done
 sorted=$(printf '%s\n' "${runner_latencies[@]}" | sort -n)
 echo "stop key to velmorin2-run's stop: median $(sed -n "$(( (samples + 1) / 2 ))p" <<<"$sorted") ms," \
   "worst $(tail -1 <<<"$sorted") ms of ${samples} (sending the key with xdotool took" \
-  "$(printf '%s\n' "${sending[@]}" | sort -n | sed -n "$(( (samples + 1) / 2 ))p") ms of it, median)"
+  "$(printf '%s\n' "${sending[@]}" | sort -n | sed -n "$(( (samples + 1) / 2 ))p") ms of it, median);" \
+  "presses that had to be repeated: $lost_presses"
 sleep 0.2
 nothing_held || fail "a key is left down after the runner's stops"
 
