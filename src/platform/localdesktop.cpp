@@ -1,6 +1,7 @@
 #include "platform/localdesktop.h"
 
 #include "platform/filebytes.h"
+#include "platform/linux/poweroff.h"
 
 #include <QDateTime>
 
@@ -24,6 +25,14 @@ ByteRead LocalDesktop::readFileByte(const QString& path, qint64 position) {
 
 ByteStatus LocalDesktop::writeFileByte(const QString& path, qint64 position, quint8 value) {
     return filebytes::writeByte(path, position, value);
+}
+
+void MachineDesktop::powerOff() {
+    linuxos::requestPowerOff();
+}
+
+int MachineDesktop::driveCount() {
+    return m_drives.count();
 }
 
 }  // namespace velmorin

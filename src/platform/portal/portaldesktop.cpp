@@ -1,7 +1,6 @@
 #include "platform/portal/portaldesktop.h"
 
 #include "platform/keys/vkeys.h"
-#include "platform/linux/poweroff.h"
 #include "platform/portal/portalsession.h"
 
 #include <QClipboard>
@@ -211,14 +210,6 @@ void PortalDesktop::setClipboardText(const QString& text) {
         clipboard->clear(QClipboard::Clipboard);
         clipboard->setText(text, QClipboard::Clipboard);
     }
-}
-
-void PortalDesktop::powerOff() {
-    linuxos::requestPowerOff();
-}
-
-int PortalDesktop::driveCount() {
-    return m_drives.count();
 }
 
 }  // namespace velmorin

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/linux/drives.h"
 #include "platform/localdesktop.h"
 
 #include <QDBusConnection>
@@ -22,7 +21,7 @@ class Session;
 // keysyms, the pointer as absolute positions within the shared screens. No portal closes
 // another program's window, so Dst closes only the program's own main window; the clipboard is
 // Qt's. Needs a running QGuiApplication for the clipboard and the window in front.
-class PortalDesktop final : public LocalDesktop {
+class PortalDesktop final : public MachineDesktop {
 public:
     // answerTimeout: how long the desktop's question may stay unanswered before the run gives
     // up on it.
@@ -52,8 +51,6 @@ public:
     WindowHandle foregroundWindow() override;
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
-    void powerOff() override;
-    int driveCount() override;
 
 private:
     bool ready();
@@ -64,7 +61,6 @@ private:
     std::unique_ptr<portal::Session> m_session;
     std::optional<QString> m_problem;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
-    linuxos::DriveCounter m_drives;
     std::set<qint32> m_heldButtons;
     std::map<quint8, quint32> m_heldKeys;  // virtual-key code → keysym pressed
     QPoint m_lastPosition;

@@ -1,6 +1,5 @@
 #include "platform/wayland/wlrootsdesktop.h"
 
-#include "platform/linux/poweroff.h"
 #include "platform/wayland/virtualkeymap.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -493,14 +492,6 @@ void WlrootsDesktop::setClipboardText(const QString& text) {
     zwlr_data_control_device_v1_set_selection(wl.dataDevice, wl.source);
     // The compositor has taken the selection once it answers.
     wl_display_roundtrip(wl.display);
-}
-
-void WlrootsDesktop::powerOff() {
-    linuxos::requestPowerOff();
-}
-
-int WlrootsDesktop::driveCount() {
-    return m_drives.count();
 }
 
 }  // namespace velmorin

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/linux/drives.h"
 #include "platform/localdesktop.h"
 
 #include <QStringList>
@@ -16,7 +15,7 @@ namespace velmorin {
 // the compositor's own protocols on a Wayland connection of its own: a virtual pointer, a
 // virtual keyboard with a keymap of ours, the list of toplevel windows, and clipboard control.
 // Needs a running QCoreApplication: the clipboard answers other programs from its event loop.
-class WlrootsDesktop final : public LocalDesktop {
+class WlrootsDesktop final : public MachineDesktop {
 public:
     // Connects to the compositor in WAYLAND_DISPLAY; missingProtocols() says what it lacks.
     WlrootsDesktop();
@@ -47,8 +46,6 @@ public:
     WindowHandle foregroundWindow() override;
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
-    void powerOff() override;
-    int driveCount() override;
 
     struct Connection;
 
@@ -59,7 +56,6 @@ private:
     std::unique_ptr<Connection> m_wl;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
-    linuxos::DriveCounter m_drives;
     QPoint m_cursor;
 };
 

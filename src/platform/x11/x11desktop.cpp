@@ -1,7 +1,6 @@
 #include "platform/x11/x11desktop.h"
 
 #include "platform/keys/vkeys.h"
-#include "platform/linux/poweroff.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -323,14 +322,6 @@ void X11Desktop::setClipboardText(const QString& text) {
         clipboard->clear(QClipboard::Clipboard);
         clipboard->setText(text, QClipboard::Clipboard);
     }
-}
-
-void X11Desktop::powerOff() {
-    linuxos::requestPowerOff();
-}
-
-int X11Desktop::driveCount() {
-    return m_drives.count();
 }
 
 }  // namespace velmorin

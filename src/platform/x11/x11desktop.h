@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/linux/drives.h"
 #include "platform/localdesktop.h"
 
 #include <functional>
@@ -13,7 +12,7 @@ namespace velmorin {
 // The desktop of an X11 session: synthetic input through XTest, the foreground window and its
 // close request through EWMH, the clipboard through Qt. Needs a running QGuiApplication on the
 // xcb platform for the clipboard.
-class X11Desktop final : public LocalDesktop {
+class X11Desktop final : public MachineDesktop {
 public:
     // Opens its own connection to the display in DISPLAY; valid() says whether that worked.
     X11Desktop();
@@ -40,8 +39,6 @@ public:
     WindowHandle foregroundWindow() override;
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
-    void powerOff() override;
-    int driveCount() override;
 
 private:
     struct Display;
@@ -52,7 +49,6 @@ private:
 
     std::unique_ptr<Display> m_x;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
-    linuxos::DriveCounter m_drives;
     std::set<unsigned> m_heldButtons;
     std::map<quint8, unsigned> m_heldKeys;  // virtual-key code → keycode pressed
     std::set<unsigned> m_borrowed;          // spare keycodes bound for a stroke
