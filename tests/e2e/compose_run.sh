@@ -14,12 +14,7 @@ start_x || fail "no X server"
 main_title='^Velmorin２ - '
 box_title='^Velmorin２$'
 
-(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
-wait_for 15 has_window "${main_title}" || fail "the main window did not appear"
-sleep 0.3
-xdotool key Escape  # the splash
+launch_program
 sleep 0.2
 xdotool windowactivate --sync "$(window_with "$main_title")" >/dev/null 2>&1 || true
 sleep 0.2

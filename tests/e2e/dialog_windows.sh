@@ -15,11 +15,7 @@ start_x || fail "no X server"
 main_title='^Velmorin２ - '
 dialog_title='^変数を準備$'
 
-(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
-pids+=($!)
-wait_for 15 has_window "$main_title" || fail "the main window did not appear"
-sleep 0.3
-xdotool key Escape  # the splash
+launch_program
 sleep 0.2
 main=$(window_with "$main_title")
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true

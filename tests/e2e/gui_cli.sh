@@ -14,15 +14,6 @@ start_x || fail "no X server"
 main_title='^Velmorin２ - '
 box_title='^Velmorin２$'
 
-start_program() {  # start_program ARGUMENT...: in $work, so a relative name is relative to it
-  (cd "$work" && exec "$program" "$@") >"$work/program.log" 2>&1 &
-  program_pid=$!
-  pids+=($program_pid)
-  wait_for 15 has_window "$main_title" || fail "the main window did not appear"
-  sleep 0.3
-  xdotool key Escape  # closes the splash
-}
-
 end_program() {
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
@@ -32,20 +23,20 @@ printf '%s\r\n' 'Psh：文字列 [ "done" ] を、変数保管庫の [ 0 ] 段�
   iconv -f UTF-8 -t CP932 >"$work/task.vt2"
 
 # A relative name opens the file; the caption names it in full, and nothing asks anything.
-start_program task.vt2
+launch_program task.vt2
 wait_for 10 has_window "${main_title}${work}/task\\.vt2$" || fail "velmorin2 FILE did not open it"
 sleep 0.5
 no_window "$box_title" || fail "opening the file asked or said something"
 end_program
 
 # A missing file: Open's message, and the list stays untitled.
-start_program missing.vt2
+launch_program missing.vt2
 wait_for 10 has_window "$box_title" || fail "no message for a missing file"
 has_window "${main_title}無題\\.vt2$" || fail "the caption changed for a missing file"
 end_program
 
 # --run: the start question, then the run and its end message.
-start_program --run task.vt2
+launch_program --run task.vt2
 wait_for 10 has_window "$box_title" || fail "--run did not ask before running"
 has_window "${main_title}${work}/task\\.vt2$" || fail "--run did not open the file first"
 question=$(window_with "$box_title")

@@ -74,3 +74,15 @@ CONF
 # Whether sway has a window whose title matches this extended regular expression.
 sway_has_window() { swaymsg -t get_tree | grep -Eq "\"name\": \"$1\""; }
 sway_focus() { swaymsg "[title=\"$1\"] focus" >/dev/null; }
+
+# Starts the program (path in $program) with these arguments in $work, so a relative name is
+# relative to it; waits for the main window ($main_title) and closes the splash. Sets
+# $program_pid.
+launch_program() {
+  (cd "$work" && exec "$program" "$@") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+  wait_for 15 has_window "$main_title" || fail "the main window did not appear"
+  sleep 0.3
+  xdotool key Escape  # closes the splash
+}
