@@ -69,6 +69,17 @@ MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QSt
     return SaveChoice::Cancel;
 }
 
+bool QtMessageBoxes::choose(QWidget* parent, const QString& text, const QString& first,
+                            const QString& second) {
+    QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::NoButton, parent);
+    QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
+    box.addButton(second, QMessageBox::DestructiveRole);
+    box.setDefaultButton(firstButton);
+    box.setEscapeButton(firstButton);
+    showBox(box);
+    return box.clickedButton() == firstButton;
+}
+
 void QtMessageBoxes::closeOpenBox() {
     if (m_open)
         m_open->reject();

@@ -25,6 +25,11 @@ public:
     // 保存する, 保存しない and キャンセル, Cancel the default (Esc answers Cancel).
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
 
+    // Two buttons named by the caller; the first is the default and Esc answers it too, so
+    // only a deliberate choice takes the second. True for the first.
+    virtual bool choose(QWidget* parent, const QString& text, const QString& first,
+                        const QString& second) = 0;
+
     // The system's default sound: a refused action, an empty run.
     virtual void beep() = 0;
 
@@ -37,6 +42,8 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
+    bool choose(QWidget* parent, const QString& text, const QString& first,
+                const QString& second) override;
     void beep() override;
     void closeOpenBox() override;
 

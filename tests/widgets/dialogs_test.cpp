@@ -51,6 +51,10 @@ public:
         questions.append(text);
         return SaveChoice::Discard;
     }
+    bool choose(QWidget*, const QString& text, const QString&, const QString&) override {
+        questions.append(text);
+        return true;
+    }
     void beep() override { ++beeps; }
 
     QStringList messages;

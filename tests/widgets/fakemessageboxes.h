@@ -35,6 +35,13 @@ public:
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
 
+    bool choose(QWidget*, const QString& text, const QString&, const QString&) override {
+        questions.append(text);
+        if (whileShown)
+            whileShown(text);
+        return answers.isEmpty() || answers.takeFirst();
+    }
+
     void beep() override { ++beeps; }
 
     QStringList messages;
