@@ -173,11 +173,11 @@ int main(int argc, char** argv) {
     // The handler itself stops the run; the window then lets go, keeps a changed list and ends.
     // Whatever holds the window up after that, the process is gone within a second.
     const velmorin::EndSignals endSignals(control.endFlag(), [&window](int signal) {
-        window.endBySignal();
         std::thread([signal] {
             std::this_thread::sleep_for(std::chrono::milliseconds(900));
             _exit(128 + signal);
         }).detach();
+        window.endBySignal();
     });
 
     auto* splash = new velmorin::SplashWindow(&window);

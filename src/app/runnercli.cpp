@@ -261,7 +261,10 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
     std::optional<StopKey> stopKey;
     if (session.choice.backend == DesktopBackend::X11) {
         stopKey.emplace();
-        stopKey->setOnPress([&control] { control.request(ControlRequest::Stop); });
+        stopKey->setOnPress([&control, &desktop] {
+            control.request(ControlRequest::Stop);
+            desktop.releaseAll();
+        });
         for (const QString& problem : stopKey->grab())
             std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
     }

@@ -20,6 +20,7 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     if (!m_ctx.ui.question(msg::kStartQuestion))
         return RunOutcome::Cancelled;
 
+    m_control.beginRun();
     m_host.lockEditing();
     m_host.closeCommandWindows();
     m_host.showStoreWindows();
@@ -27,7 +28,6 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.keep.reset();
 
     m_ctx.desktop.beginRun();
-    m_control.beginRun();
     m_ctx.watchRequests();
     const RunOutcome outcome = loop(options);
     m_control.endRun();

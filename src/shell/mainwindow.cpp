@@ -436,7 +436,7 @@ void MainWindow::showRunState() {
     m_pause->setText(held ? kResumeCaption : kPauseCaption);
     QString state;
     if (running() && m_control.active())
-        state = held ? kPausedState : kRunningState.arg(m_tasks.runningLine() + 1);
+        state = held ? kPausedState : kRunningState.arg(std::max(m_tasks.runningLine(), 0) + 1);
     else if (m_recording)
         state = kRecordingState;
     if (m_runState->text() != state)
@@ -468,6 +468,7 @@ void MainWindow::endBySignal() {
     // A logout does not wait for a question: the changed list is kept for the next start.
     if (m_modified == Modified::Yes && m_tasks.count() > 0)
         recovery::save(m_tasks.lines(), m_currentPath);
+    m_endingBySignal = true;
     QApplication::quit();
 }
 
@@ -535,8 +536,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         default:
             return QMainWindow::eventFilter(watched, event);
     }
-    // A box the run shows waits for the user, who answers it with the keys as usual.
+    // A box the run shows waits for the user, who answers it with the keys as usual; a held
+    // run types nothing, so every key is the user's.
     if (!m_runner || QApplication::activeModalWidget() != nullptr ||
+        m_control.mode() == RunControl::Mode::Paused ||
         runControlKey(static_cast<QKeyEvent&>(*event)))
         return QMainWindow::eventFilter(watched, event);
     // Taken here, a key opens no menu, triggers no shortcut and edits nothing.
@@ -568,7 +571,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_runner) {
         m_runner->requestEnd();
         m_user.interrupt();
-    } else if (!mayClose()) {
+    } else if (!m_endingBySignal && !mayClose()) {
         event->ignore();
         return;
     }

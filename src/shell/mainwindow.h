@@ -144,6 +144,8 @@ private:
     RunControl m_control;
     TaskRunner* m_runner = nullptr;
     bool m_recording = false;
+    // The list is kept as a recovery copy already: closing asks nothing.
+    bool m_endingBySignal = false;
 
     QString m_currentPath;
     enum class Modified { No, Yes };

@@ -123,7 +123,7 @@ wait_for 10 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "SIGTERM did not 
 sleep 0.2
 nothing_held || fail "a key is left down after SIGTERM"
 
-# Pause, step and resume through the run menu; the variable window shows the count.
+# Pause, step and resume through the run menu and keys; the variable window shows the count.
 start_program "$work/counting.vt2"
 start_run
 sleep 0.5
@@ -143,7 +143,10 @@ menu() {  # menu MNEMONIC: an entry of 実行(&S)
   xdotool key "$1"
   sleep 0.3
 }
-menu p
+# Held by its key (the menu's keys are the run's while it goes), then through the menu.
+xdotool windowactivate --sync "$(window_with "$main_title")" >/dev/null 2>&1 || true
+xdotool key F6
+sleep 0.3
 held=$(read_count)
 sleep 0.5
 [ "$(read_count)" = "$held" ] || fail "the count went on while paused"
@@ -152,6 +155,15 @@ for _ in 1 2 3 4; do menu e; done
 [ "$(read_count)" = "$((held + 1))" ] || fail "four steps did not count once (from $held)"
 menu p
 sleep 0.5
+# While the run goes, the keys typed into the window drive only the run: Alt+S opens no menu, and
+# the run-control keys still act (F6 holds it to read the count, Shift+F5 stops it).
+keys_to "$main_title" alt+s
+sleep 0.3
+xdotool key t
+sleep 0.3
+no_window "$box_title" || fail "a menu mnemonic drove the program during a run"
+xdotool key F6
+sleep 0.3
 resumed=$(read_count)
 [ "$resumed" -gt "$((held + 1))" ] || fail "the count did not go on after resume"
 menu t

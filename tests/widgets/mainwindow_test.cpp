@@ -5,10 +5,12 @@
 #include "platform/eventsink.h"
 #include "platform/log/logdesktop.h"
 #include "shell/mainwindow.h"
+#include "shell/recovery.h"
 #include "shell/tasklistmodel.h"
 #include "shell/tasklistwindow.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void lockedCommandsDoNothingDuringRun();
     void stopEndsALoopOfMessageBoxes();
     void pauseAndStepHoldTheRunAtItsLine();
+    void keysTypedIntoTheWindowDuringARunDriveOnlyTheRun();
+    void endingBySignalAsksNothingAndKeepsTheList();
 
 private:
     QString tempPath(const QString& name) const { return m_dir->filePath(name); }
@@ -900,6 +904,74 @@ void MainWindowTest::pauseAndStepHoldTheRunAtItsLine() {
              (QStringList{resume, resume, pauseCaption}));
     QCOMPARE(e.window.variables().size(), 2);
     QCOMPARE(pause->text(), pauseCaption);
+}
+
+// A run that types into the program's own window must not drive it: menu letters, Alt
+// mnemonics and shortcuts do nothing; only the run-control keys act. The status bar says what the
+// run does.
+void MainWindowTest::keysTypedIntoTheWindowDuringARunDriveOnlyTheRun() {
+    Editor& e = *m_editor;
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    e.window.activateWindow();
+    e.window.tasks().setLines({QStringLiteral(u"Wai：[ 100000 ] ミリ秒停止する")});
+    auto* state = e.find<QLabel>(QStringLiteral("RunState"));
+    QVERIFY(state);
+    QStringList seen;
+    QTimer::singleShot(50, &e.window, [&] {
+        seen.append(state->text());
+        QTest::keyClick(&e.window, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(&e.window, Qt::Key_T);
+        QTest::keyClick(&e.window, Qt::Key_N, Qt::ControlModifier);
+        seen.append(QApplication::activePopupWidget() ? QStringLiteral("a menu opened")
+                                                      : QStringLiteral("no menu"));
+        QTest::keyClick(&e.window, Qt::Key_F6);
+        QTimer::singleShot(50, &e.window, [&] {
+            seen.append(state->text());
+            QTest::keyClick(&e.window, Qt::Key_F5, Qt::ShiftModifier);
+        });
+    });
+    e.boxes.answers = {true};
+    e.action(QStringLiteral("L2_Run"))->trigger();
+
+    QCOMPARE(seen, (QStringList{QStringLiteral(u"実行中 (1行目)"), "no menu",
+                                QStringLiteral(u"一時停止中")}));
+    QCOMPARE(e.boxes.messages, QStringList{QStringLiteral(u"中断しました")});
+    QCOMPARE(e.lines().size(), 1);
+    QCOMPARE(state->text(), QString());
+    // Idle again, the window's keys work as before.
+    QTest::keyClick(&e.window, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QApplication::activePopupWidget()->close();
+}
+
+// Ended by a signal (a logout), the program asks nothing; a changed list is kept as a recovery
+// copy, which comes back named as its file was and unsaved.
+void MainWindowTest::endingBySignalAsksNothingAndKeepsTheList() {
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    Editor& e = *m_editor;
+    const QString path = m_dir->filePath(QStringLiteral("kept.vt2"));
+    QVERIFY(writeBytes(path, "Var\r\n"));
+    e.open(path);
+    e.window.tasks().append(QStringLiteral(u"Var：変数 [ ａ ] の準備をする"));
+    e.window.endBySignal();
+    e.window.close();
+    QCOMPARE(e.boxes.questions, QStringList{});
+    const auto copy = recovery::newest();
+    QVERIFY(copy);
+    QCOMPARE(copy->lines, (QStringList{QStringLiteral("Var"),
+                                       QStringLiteral(u"Var：変数 [ ａ ] の準備をする")}));
+    QCOMPARE(copy->path, path);
+
+    Editor restored;
+    restored.window.restoreList(copy->lines, copy->path);
+    QCOMPARE(restored.caption(), kCaptionPrefix + path);
+    QVERIFY(restored.window.modified());
+    QVERIFY(restored.saveEnabled());
+    recovery::remove(*copy);
+    QVERIFY(!recovery::newest());
+    qunsetenv("XDG_STATE_HOME");
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -2,7 +2,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <X11/XF86keysym.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -14,6 +16,7 @@ namespace velmorin {
 namespace {
 
 const char* const kDefaultKeys = "Pause,ctrl+alt+Pause";
+constexpr int kReleaseWaitMs = 3000;
 
 struct Combination {
     KeyCode keycode = 0;
@@ -54,6 +57,18 @@ unsigned numLockMask(::Display* dpy) {
     return mask;
 }
 
+// Ctrl+Alt+F1…F12 reach no program: the server switches virtual terminals with them.
+bool switchesTerminal(::Display* dpy, KeyCode keycode, unsigned modifiers) {
+    if ((modifiers & (ControlMask | Mod1Mask)) != (ControlMask | Mod1Mask))
+        return false;
+    for (unsigned level = 0; level < 8; ++level) {
+        const KeySym sym = XkbKeycodeToKeysym(dpy, keycode, 0, static_cast<int>(level));
+        if (sym >= XF86XK_Switch_VT_1 && sym <= XF86XK_Switch_VT_12)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct StopKey::Connection {
@@ -61,6 +76,9 @@ struct StopKey::Connection {
     ::Window root = 0;
     std::unique_ptr<QSocketNotifier> notifier;
     std::vector<Combination> grabbed;
+    // The stop key that was pressed, while its release is still to come to us.
+    KeyCode awaitingRelease = 0;
+    QTimer releaseTimeout;
 };
 
 StopKey::StopKey() : m_x(std::make_unique<Connection>()) {
@@ -73,12 +91,18 @@ StopKey::StopKey() : m_x(std::make_unique<Connection>()) {
     m_x->notifier =
         std::make_unique<QSocketNotifier>(ConnectionNumber(m_x->dpy), QSocketNotifier::Read);
     QObject::connect(m_x->notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    // A release that never comes (the key's press and release were both queued while the
+    // keyboard was frozen) must not keep the keyboard from the user.
+    m_x->releaseTimeout.setSingleShot(true);
+    m_x->releaseTimeout.setInterval(kReleaseWaitMs);
+    QObject::connect(&m_x->releaseTimeout, &QTimer::timeout, [this] { endReleaseWait(); });
 }
 
 StopKey::~StopKey() {
     if (!m_x->dpy)
         return;
     release();
+    endReleaseWait();
     m_x->notifier.reset();
     XCloseDisplay(m_x->dpy);
 }
@@ -115,6 +139,12 @@ QStringList StopKey::grab() {
             problems.append(QStringLiteral("unknown stop key '%1'").arg(key));
             continue;
         }
+        if (switchesTerminal(m_x->dpy, keycode, modifiers)) {
+            problems.append(QStringLiteral("stop key '%1' switches to a virtual terminal: the X "
+                                           "server keeps it; choose another")
+                                .arg(key));
+            continue;
+        }
         g_grabFailed = false;
         for (const unsigned variant : lockVariants) {
             // The keyboard freezes when the grab takes hold: what the run sends meanwhile (the
@@ -135,6 +165,7 @@ QStringList StopKey::grab() {
 void StopKey::release() {
     if (!m_x->dpy)
         return;
+    // A stop key's release still to come keeps its grab: the run has ended, the key has not.
     const auto previous = XSetErrorHandler(noteGrabError);
     for (const Combination& combination : m_x->grabbed)
         XUngrabKey(m_x->dpy, combination.keycode, combination.modifiers, m_x->root);
@@ -145,25 +176,49 @@ void StopKey::release() {
     while (XPending(m_x->dpy) > 0) {
         XEvent event;
         XNextEvent(m_x->dpy, &event);
+        if (event.type == KeyRelease && event.xkey.keycode == m_x->awaitingRelease)
+            endReleaseWait();
     }
 }
 
 void StopKey::readEvents() {
-    bool pressed = false;
+    KeyCode pressed = 0;
+    bool released = false;
     while (XPending(m_x->dpy) > 0) {
         XEvent event;
         XNextEvent(m_x->dpy, &event);
-        pressed = pressed || event.type == KeyPress;
+        if (event.type == KeyPress && pressed == 0)
+            pressed = static_cast<KeyCode>(event.xkey.keycode);
+        released = released || (event.type == KeyRelease && m_x->awaitingRelease != 0 &&
+                                event.xkey.keycode == m_x->awaitingRelease);
     }
-    if (!pressed)
+    if (released)
+        endReleaseWait();
+    if (pressed == 0)
         return;
-    // The press made the grab an active, frozen grab of the whole keyboard until the key's
-    // release; ended now, the keyboard thaws and every key event queued meanwhile, and the
-    // releases the run's end sends, reach the focused window, not us.
-    XUngrabKeyboard(m_x->dpy, CurrentTime);
-    XSync(m_x->dpy, False);
+    // The press made the grab an active, frozen grab of the whole keyboard. The run is stopped
+    // and lets go of what it holds while the keyboard is frozen, so those releases wait in the
+    // server; ending the grab thaws it and they reach the focused window, which saw the presses.
     if (m_onPress)
         m_onPress();
+    XUngrabKeyboard(m_x->dpy, CurrentTime);
+    // The stop key's own release is taken too: the focused window never saw its press.
+    m_x->awaitingRelease = XGrabKeyboard(m_x->dpy, m_x->root, False, GrabModeAsync, GrabModeAsync,
+                                         CurrentTime) == GrabSuccess
+                               ? pressed
+                               : 0;
+    XSync(m_x->dpy, False);
+    if (m_x->awaitingRelease != 0)
+        m_x->releaseTimeout.start();
+}
+
+void StopKey::endReleaseWait() {
+    m_x->releaseTimeout.stop();
+    if (m_x->awaitingRelease == 0)
+        return;
+    m_x->awaitingRelease = 0;
+    XUngrabKeyboard(m_x->dpy, CurrentTime);
+    XFlush(m_x->dpy);
 }
 
 }  // namespace velmorin

@@ -25,6 +25,9 @@ public:
 
     static QStringList configuredKeys();
 
+    // Called on a press, while the keyboard is frozen: it is to stop the run and let go of
+    // everything the run holds before it returns, so those releases reach the window in front.
+    // The key's own release is then taken here, never reaching that window.
     void setOnPress(std::function<void()> onPress) { m_onPress = std::move(onPress); }
     // Grabs the keys; what could not be grabbed (a name X does not know, a key another program
     // holds) is given back, one text each.
@@ -35,6 +38,7 @@ public:
 private:
     struct Connection;
     void readEvents();
+    void endReleaseWait();
 
     std::unique_ptr<Connection> m_x;
     std::function<void()> m_onPress;
