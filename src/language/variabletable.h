@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/value.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -19,6 +21,13 @@ public:
 inline constexpr int kLabelWidth = 10;
 inline const QString kMissingVariableMessage = QStringLiteral(u"変数が見つかりません");
 inline const QString kMissingVariableValue = QStringLiteral("-52");
+
+// Whether an operand field stands for itself rather than naming a variable: a leading digit
+// makes it a number used as written, and the empty field (only in hand-edited lines) is the
+// empty text, which reads as 0.
+inline bool standsForItself(QStringView field) {
+    return field.isEmpty() || startsWithDigit(field);
+}
 
 // The key of a variable name: the name padded with blanks or cut to 10 characters, which is
 // also the row label the variable window shows. The hash is computed once, so a task line's
@@ -40,6 +49,14 @@ private:
 
 struct VarKeyHash {
     std::size_t operator()(const VarKey& key) const { return key.hash(); }
+};
+
+// Where a name's row was found, kept beside the name by whoever looks it up again and again (a
+// task line's operand), so a loop looks each name up once. It stays good while no row is added
+// or removed; after that the next look goes to the index again.
+struct VarSlot {
+    quint64 layout = 0;
+    Value* value = nullptr;  // null: no such variable
 };
 
 // The variables of a run. Lookups go through a hash index, so they cost the same at 10 or
@@ -74,8 +91,33 @@ public:
         return ResolveOperand(field, VarKey(field), sink);
     }
 
+    // The same through a slot that remembers where the row is (see VarSlot).
+    const Value& Var_Value(const VarKey& key, VarSlot& slot, MessageSink& sink) {
+        if (const Value* value = lookUp(key, slot))
+            return *value;
+        sink.message(kMissingVariableMessage);
+        return kMissingValue;
+    }
+    void Var_Set(const VarKey& key, VarSlot& slot, const Value& value, MessageSink& sink) {
+        if (Value* row = lookUp(key, slot)) {
+            *row = value;
+            changed();
+        } else {
+            sink.message(kMissingVariableMessage);
+        }
+    }
+    void Var_SetNumber(const VarKey& key, VarSlot& slot, double number, MessageSink& sink) {
+        if (Value* row = lookUp(key, slot)) {
+            row->setNumber(number);
+            changed();
+        } else {
+            sink.message(kMissingVariableMessage);
+        }
+    }
+
     // Adds a variable that does not exist yet (Var checks and removes first).
-    void add(const VarKey& key, const QString& value);
+    void add(const VarKey& key, Value value);
+    void add(const VarKey& key, const QString& value) { add(key, Value(value)); }
     const QString* find(const VarKey& key) const;
 
     // Rows as the variable window shows them (label + value), in display order: ascending by
@@ -86,11 +128,34 @@ public:
     // Bumped by every change, so a view can tell when to repaint.
     quint64 revision() const { return m_revision; }
 
+    VariableTable();
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
+
 private:
-    using Map = std::unordered_map<VarKey, QString, VarKeyHash>;
+    using Map = std::unordered_map<VarKey, Value, VarKeyHash>;
+    static const Value kMissingValue;
+
+    Value* lookUp(const VarKey& key, VarSlot& slot) {
+        if (slot.layout != m_layout) {
+            const auto it = m_rows.find(key);
+            slot.value = it == m_rows.end() ? nullptr : &it->second;
+            slot.layout = m_layout;
+        }
+        return slot.value;
+    }
+    // A value changed: the order is mended when next shown.
+    void changed() {
+        m_orderStale = true;
+        ++m_revision;
+    }
+    // Rows were added or removed: every slot looks again.
+    void newLayout();
     void sortIfNeeded() const;
 
     Map m_rows;
+    // Unique among all tables of the process, so a slot never mistakes one table for another.
+    quint64 m_layout = 0;
     // Pointers into the map stay valid across rehashing; only removal invalidates them, and
     // removal marks the order stale.
     mutable std::vector<const Map::value_type*> m_order;
