@@ -29,7 +29,7 @@ void Run_Lbl(int&, const DecodedLine&, RunContext&) {}
 void Run_Jmp(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    if (const auto target = ctx.lines.firstLabel(line[OnlyField::Value].text))
+    if (const auto target = ctx.lines.firstLabel(CurrentLine, line[OnlyField::Value].text))
         CurrentLine = *target;
     else
         ctx.ui.message(msg::kJumpMissing);
@@ -48,7 +48,7 @@ void Run_If(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
     if (!conditionHolds(line, leftValue, rightValue))
         return;
     // The last label line wins, unlike Jmp; no label means no jump and no message.
-    if (const auto target = ctx.lines.lastLabel(line[IfField::Label].text))
+    if (const auto target = ctx.lines.lastLabel(CurrentLine, line[IfField::Label].text))
         CurrentLine = *target;
 }
 
