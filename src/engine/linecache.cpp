@@ -4,7 +4,7 @@
 
 namespace velmorin {
 
-const DecodedLine& LineCache::line(int index) {
+const DecodedLine& LineCache::cut(int index) {
     const quint64 revision = m_tasks.revision();
     if (m_linesRevision != revision) {
         m_linesRevision = revision;

@@ -18,7 +18,15 @@ public:
 
     // The line at `index`, cut by the reader the first time it is asked for and kept until the
     // task list changes. The reference stays valid until the next call of line().
-    const DecodedLine& line(int index);
+    const DecodedLine& line(int index) {
+        // Inline for the line the loop has run before: one look at the revision and the slot.
+        if (m_linesRevision == m_tasks.revision() &&
+            static_cast<std::size_t>(index) < m_lines.size()) {
+            if (const auto& decoded = m_lines[static_cast<std::size_t>(index)].line)
+                return *decoded;
+        }
+        return cut(index);
+    }
 
     // The first and the last label line "Lbl：*" + name; nothing when no line carries it.
     // `from` is the index of the line that asks (a Jmp or an If*, `name` its label field): the
@@ -37,6 +45,7 @@ private:
         int last = kUnknown;
     };
 
+    const DecodedLine& cut(int index);
     std::optional<int> label(int from, const QString& name, Which which);
     const std::pair<int, int>* findLabel(const QString& name);
 
