@@ -51,12 +51,19 @@ struct VarKeyHash {
     std::size_t operator()(const VarKey& key) const { return key.hash(); }
 };
 
+// A variable's row: its value, and whether the value takes part in the display order (its
+// label equals another's but for letter case), so that most new values leave the order alone.
+struct VarRow {
+    Value value;
+    mutable bool valueOrders = false;
+};
+
 // Where a name's row was found, kept beside the name by whoever looks it up again and again (a
 // task line's operand), so a loop looks each name up once. It stays good while no row is added
 // or removed; after that the next look goes to the index again.
 struct VarSlot {
     quint64 layout = 0;
-    Value* value = nullptr;  // null: no such variable
+    VarRow* row = nullptr;  // null: no such variable
 };
 
 // The variables of a run. Lookups go through a hash index, so they cost the same at 10 or
@@ -93,23 +100,23 @@ public:
 
     // The same through a slot that remembers where the row is (see VarSlot).
     const Value& Var_Value(const VarKey& key, VarSlot& slot, MessageSink& sink) {
-        if (const Value* value = lookUp(key, slot))
-            return *value;
+        if (const VarRow* row = lookUp(key, slot))
+            return row->value;
         sink.message(kMissingVariableMessage);
         return kMissingValue;
     }
     void Var_Set(const VarKey& key, VarSlot& slot, const Value& value, MessageSink& sink) {
-        if (Value* row = lookUp(key, slot)) {
-            *row = value;
-            changed();
+        if (VarRow* row = lookUp(key, slot)) {
+            row->value = value;
+            changed(*row);
         } else {
             sink.message(kMissingVariableMessage);
         }
     }
     void Var_SetNumber(const VarKey& key, VarSlot& slot, double number, MessageSink& sink) {
-        if (Value* row = lookUp(key, slot)) {
-            row->setNumber(number);
-            changed();
+        if (VarRow* row = lookUp(key, slot)) {
+            row->value.setNumber(number);
+            changed(*row);
         } else {
             sink.message(kMissingVariableMessage);
         }
@@ -133,19 +140,24 @@ public:
     VariableTable& operator=(const VariableTable&) = delete;
 
 private:
-    using Map = std::unordered_map<VarKey, Value, VarKeyHash>;
+    using Map = std::unordered_map<VarKey, VarRow, VarKeyHash>;
     static const Value kMissingValue;
 
-    Value* lookUp(const VarKey& key, VarSlot& slot) {
+    VarRow* lookUp(const VarKey& key, VarSlot& slot) {
         if (slot.layout != m_layout) {
             const auto it = m_rows.find(key);
-            slot.value = it == m_rows.end() ? nullptr : &it->second;
+            slot.row = it == m_rows.end() ? nullptr : &it->second;
             slot.layout = m_layout;
         }
-        return slot.value;
+        return slot.row;
     }
-    // A value changed: the order is mended when next shown.
-    void changed() {
+    // A value changed; when it takes part in the order, the order is mended when next shown.
+    void changed(const VarRow& row) {
+        if (row.valueOrders)
+            m_orderStale = true;
+        ++m_revision;
+    }
+    void rowsChanged() {
         m_orderStale = true;
         ++m_revision;
     }
@@ -157,7 +169,7 @@ private:
     // Unique among all tables of the process, so a slot never mistakes one table for another.
     quint64 m_layout = 0;
     // Pointers into the map stay valid across rehashing; only removal invalidates them, and
-    // removal marks the order stale.
+    // removal marks the order stale. While the order is fresh, so is every row's valueOrders.
     mutable std::vector<const Map::value_type*> m_order;
     mutable bool m_orderStale = false;
     quint64 m_revision = 0;

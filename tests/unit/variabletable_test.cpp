@@ -176,6 +176,14 @@ TEST(VariableTable, ASlotFollowsRowsAddedAndRemoved) {
     vars.add(key, QStringLiteral("2"));
     vars.Var_Set(key, slot, Value(QStringLiteral("\"s\"")), messages);
     EXPECT_EQ(vars.Var_Get(u"n", messages), QStringLiteral("\"s\""));
+    // A value orders only rows whose labels are equal but for case.
+    vars.add(VarKey(u"N"), QStringLiteral("3"));
+    EXPECT_EQ(vars.displayRows(), (QStringList{"m         0", "n         \"s\"", "N         3"}));
+    vars.Var_SetNumber(key, slot, 5, messages);
+    EXPECT_EQ(vars.displayRows(), (QStringList{"m         0", "N         3", "n         5"}));
+    VarSlot mSlot;
+    vars.Var_SetNumber(VarKey(u"m"), mSlot, 9, messages);
+    EXPECT_EQ(vars.displayRow(0), QStringLiteral("m         9"));
     vars.clear();
     vars.Var_SetNumber(key, slot, 7, messages);
     EXPECT_EQ(vars.size(), 0);
