@@ -98,9 +98,10 @@ int main(int argc, char** argv) {
         "variables shown\n",
         baseKiB, residentKiB(), window.variables().size());
 
-    // A compute loop: 3 lines an iteration, a million iterations; then the same with 10000
-    // variables in the table, which the variable window shows while the loop writes one.
-    for (const int variables : {1, 10000}) {
+    // A compute loop: 3 lines an iteration, a million iterations; then the same in a full list
+    // (10000 lines, more would be trimmed by the window's timer) that first declares 9994
+    // variables, which the variable window shows while the loop writes one.
+    for (const int variables : {1, 9994}) {
         QStringList program;
         for (int i = 1; i < variables; ++i)
             program.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
         std::printf(
             "compute loop from the window, both store windows visible%s: %.0f lines/s (%.0f "
             "lines in %.3f s)\n",
-            variables == 1 ? "" : ", 10000 variables", linesRun / seconds, linesRun, seconds);
+            variables == 1 ? "" : ", 9994 variables", linesRun / seconds, linesRun, seconds);
     }
     return 0;
 }
