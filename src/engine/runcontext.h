@@ -29,8 +29,7 @@ public:
     // Missing variables are reported in a message box.
     void message(const QString& text) override { ui.message(text); }
 
-    // A variable through its operand, which remembers where the row is. The value returned by
-    // reference stays valid until the variable is next set or removed.
+    // A variable through its operand, which remembers where the row is.
     const Value& Var_Value(const Operand& name) {
         return vars.Var_Value(name.key, name.slot, *this);
     }

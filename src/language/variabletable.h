@@ -73,6 +73,11 @@ class VariableTable {
 public:
     static constexpr int kMaxRows = 10000;
 
+    VariableTable();
+    // Slots point into the rows, so a table is never copied.
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
+
     int size() const { return static_cast<int>(m_rows.size()); }
     void clear();
 
@@ -98,7 +103,9 @@ public:
         return ResolveOperand(field, VarKey(field), sink);
     }
 
-    // The same through a slot that remembers where the row is (see VarSlot).
+    // Var_Get and Var_Set through a slot that remembers where the row is (see VarSlot); a
+    // missing variable is reported as above. The value a reference shows changes when the
+    // variable is set and is gone once the variable is removed.
     const Value& Var_Value(const VarKey& key, VarSlot& slot, MessageSink& sink) {
         if (const VarRow* row = lookUp(key, slot))
             return row->value;
@@ -134,10 +141,6 @@ public:
 
     // Bumped by every change, so a view can tell when to repaint.
     quint64 revision() const { return m_revision; }
-
-    VariableTable();
-    VariableTable(const VariableTable&) = delete;
-    VariableTable& operator=(const VariableTable&) = delete;
 
 private:
     using Map = std::unordered_map<VarKey, VarRow, VarKeyHash>;
