@@ -30,7 +30,8 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// Answers every question OK, beeps silently and notes when the run's end message comes.
+// Answers every question OK (and every choice with its default), beeps silently and notes when the
+// run's end message comes.
 class TimedBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
@@ -42,6 +43,7 @@ public:
         return true;
     }
     SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
+    bool choose(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     void beep() override {}
     Steady::time_point started;
     Steady::time_point finished;
