@@ -73,7 +73,9 @@ double runSeconds(const Program& program, qint64 lines) {
 }
 
 void runLoop(benchmark::State& state, const Program& program) {
-    const qint64 loopLines = 3'000'000;
+    // Long enough that the set-up of 10000 variables, timed apart, is a few percent of the
+    // run: its own noise would otherwise show in the loop's figure.
+    const qint64 loopLines = 30'000'000;
     const double setup = runSeconds(program, program.setupLines);
     for (auto _ : state) {
         const double total = runSeconds(program, program.setupLines + loopLines);

@@ -1,7 +1,7 @@
 // Figures of the program's windows: start-up to the main window shown, Open and Save of a
 // 10000-line task file, resident memory with 10000 lines and 10000 variables, and a compute
-// loop run from the window with both store windows visible. Run on a display (scripts/bench.sh
-// starts a private Xvfb).
+// loop run from the window with both store windows visible, over 1 and over 10000 variables. Run
+// on a display (scripts/bench.sh starts a private Xvfb).
 
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
@@ -30,7 +30,8 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// Answers every question OK, beeps silently and notes when the run's end message comes.
+// Answers every question OK (and every choice with its default), beeps silently and notes when the
+// run's end message comes.
 class TimedBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
@@ -42,6 +43,7 @@ public:
         return true;
     }
     SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
+    bool choose(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     void beep() override {}
     Steady::time_point started;
     Steady::time_point finished;
@@ -98,17 +100,25 @@ int main(int argc, char** argv) {
         "variables shown\n",
         baseKiB, residentKiB(), window.variables().size());
 
-    // A compute loop: 3 lines an iteration, a million iterations.
-    window.tasks().setLines({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0"),
-                             write::Lbl(u"loop"), write::Inc(u"cnt", u"1"),
-                             write::If(u"cnt", u'＜', u"1000000", u"loop"), write::Jmp(u"out"),
-                             write::Lbl(u"out")});
-    window.run();
-    const double seconds = std::chrono::duration<double>(boxes.finished - boxes.started).count();
-    const double linesRun = 3.0 * 1000000 + 4;
-    std::printf(
-        "compute loop from the window, both store windows visible: %.0f lines/s "
-        "(%.0f lines in %.3f s)\n",
-        linesRun / seconds, linesRun, seconds);
+    // A compute loop: 3 lines an iteration, a million iterations; then the same in a full list
+    // (10000 lines, more would be trimmed by the window's timer) that first declares 9994
+    // variables, which the variable window shows while the loop writes one.
+    for (const int variables : {1, 9994}) {
+        QStringList program;
+        for (int i = 1; i < variables; ++i)
+            program.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
+        program.append({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0"), write::Lbl(u"loop"),
+                        write::Inc(u"cnt", u"1"), write::If(u"cnt", u'＜', u"1000000", u"loop"),
+                        write::Jmp(u"out"), write::Lbl(u"out")});
+        window.tasks().setLines(program);
+        window.run();
+        const double seconds =
+            std::chrono::duration<double>(boxes.finished - boxes.started).count();
+        const double linesRun = 3.0 * 1000000 + 4 + (variables - 1);
+        std::printf(
+            "compute loop from the window, both store windows visible%s: %.0f lines/s (%.0f "
+            "lines in %.3f s)\n",
+            variables == 1 ? "" : ", 9994 variables", linesRun / seconds, linesRun, seconds);
+    }
     return 0;
 }

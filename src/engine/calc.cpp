@@ -25,27 +25,27 @@ std::optional<double> remainder32(double left, double right) {
 void Run_Cal(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const QString leftValue = ctx.ResolveOperand(line[CalField::Left]);
-    const QString rightValue = ctx.ResolveOperand(line[CalField::Right]);
-    if (isStringValue(leftValue) || isStringValue(rightValue)) {
+    const Value& leftValue = ctx.ResolveValue(line[CalField::Left]);
+    const Value& rightValue = ctx.ResolveValue(line[CalField::Right]);
+    if (leftValue.isString() || rightValue.isString()) {
         ctx.ui.message(msg::kCalcString);
         return;
     }
-    const double l = readNumber(leftValue);
-    const double r = readNumber(rightValue);
+    const double l = leftValue.number();
+    const double r = rightValue.number();
     const Operand& result = line[CalField::Result];
     // A composed line holds one sign; a hand-edited one may hold more, and each then runs.
     if (line.holds(CalcSign::Plus))
-        ctx.Var_Set(result, numberText(l + r));
+        ctx.Var_SetNumber(result, l + r);
     if (line.holds(CalcSign::Minus))
-        ctx.Var_Set(result, numberText(l - r));
+        ctx.Var_SetNumber(result, l - r);
     if (line.holds(CalcSign::Times))
-        ctx.Var_Set(result, numberText(l * r));
+        ctx.Var_SetNumber(result, l * r);
     if (line.holds(CalcSign::Divide) && r != 0)
-        ctx.Var_Set(result, numberText(std::trunc(l / r)));
+        ctx.Var_SetNumber(result, std::trunc(l / r));
     if (line.holds(CalcSign::Remainder) && r != 0) {
         if (const auto rest = remainder32(l, r))
-            ctx.Var_Set(result, numberText(*rest));
+            ctx.Var_SetNumber(result, *rest);
     }
 }
 

@@ -9,19 +9,23 @@ namespace {
 struct Entry {
     std::u16string_view code;
     Executor run;
+    LinePace pace;
 };
+
+constexpr LinePace C = LinePace::Computes;
+constexpr LinePace R = LinePace::ReachesOut;
 
 // The executors, in the order of the command table (the order in which opcodes are tested).
 // clang-format off
 constexpr std::array<Entry, kCommandCount> kDispatch{{
-    {u"Var", Run_Var}, {u"Mov", Run_Mov}, {u"Inc", Run_Inc}, {u"Psh", Run_Psh},
-    {u"Pop", Run_Pop}, {u"Swp", Run_Swp}, {u"Abs", Run_Abs}, {u"Neg", Run_Neg},
-    {u"Cal", Run_Cal}, {u"Pos", Run_Pos}, {u"Clk", Run_Clk}, {u"Lbl", Run_Lbl},
-    {u"Jmp", Run_Jmp}, {u"If*", Run_If},  {u"Wai", Run_Wai}, {u"Tim", Run_Tim},
-    {u"Dat", Run_Dat}, {u"Cat", Run_Cat}, {u"Lr*", Run_Lr},  {u"Len", Run_Len},
-    {u"SV*", Run_SV},  {u"Och", Run_Och}, {u"Ost", Run_Ost}, {u"Osp", Run_Osp},
-    {u"Dst", Run_Dst}, {u"Cls", Run_Cls}, {u"Bin", Run_Bin}, {u"Sht", Run_Sht},
-    {u"Fin", Run_Fin},
+    {u"Var", Run_Var, C}, {u"Mov", Run_Mov, C}, {u"Inc", Run_Inc, C}, {u"Psh", Run_Psh, C},
+    {u"Pop", Run_Pop, C}, {u"Swp", Run_Swp, C}, {u"Abs", Run_Abs, C}, {u"Neg", Run_Neg, C},
+    {u"Cal", Run_Cal, C}, {u"Pos", Run_Pos, R}, {u"Clk", Run_Clk, R}, {u"Lbl", Run_Lbl, C},
+    {u"Jmp", Run_Jmp, C}, {u"If*", Run_If, C},  {u"Wai", Run_Wai, R}, {u"Tim", Run_Tim, R},
+    {u"Dat", Run_Dat, R}, {u"Cat", Run_Cat, C}, {u"Lr*", Run_Lr, C},  {u"Len", Run_Len, C},
+    {u"SV*", Run_SV, C},  {u"Och", Run_Och, R}, {u"Ost", Run_Ost, R}, {u"Osp", Run_Osp, R},
+    {u"Dst", Run_Dst, R}, {u"Cls", Run_Cls, R}, {u"Bin", Run_Bin, R}, {u"Sht", Run_Sht, R},
+    {u"Fin", Run_Fin, R},
 }};
 // clang-format on
 
@@ -36,9 +40,12 @@ static_assert(dispatchMatchesCommands(), "the dispatch table must follow the com
 
 }  // namespace
 
-void dispatch(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
-    if (line.opcode)
-        kDispatch[ordinal(*line.opcode)].run(CurrentLine, line, ctx);
+LinePace dispatch(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
+    if (!line.opcode)
+        return LinePace::Computes;
+    const Entry& entry = kDispatch[ordinal(*line.opcode)];
+    entry.run(CurrentLine, line, ctx);
+    return entry.pace;
 }
 
 }  // namespace velmorin

@@ -9,8 +9,14 @@ namespace velmorin {
 // line's index. Only Jmp and If* change CurrentLine, and only to the index of a label line.
 using Executor = void (*)(int& CurrentLine, const DecodedLine& line, RunContext& ctx);
 
+// How long a line may take, for the run loop's poll gate.
+enum class LinePace : quint8 {
+    Computes,    // works on the stores and the task list alone: as long as a few others
+    ReachesOut,  // waits, or asks the desktop or the system: may take any time
+};
+
 // Runs the line's command; a line without one does nothing.
-void dispatch(int& CurrentLine, const DecodedLine& line, RunContext& ctx);
+LinePace dispatch(int& CurrentLine, const DecodedLine& line, RunContext& ctx);
 
 // Variables
 void Run_Var(int& CurrentLine, const DecodedLine& line, RunContext& ctx);

@@ -6,16 +6,16 @@ namespace velmorin {
 
 namespace {
 
-bool conditionHolds(const DecodedLine& line, const QString& left, const QString& right) {
-    if (line.holds(CompareSign::Equal) && left == right)
+bool conditionHolds(const DecodedLine& line, const Value& left, const Value& right) {
+    if (line.holds(CompareSign::Equal) && left.text() == right.text())
         return true;
-    if (line.holds(CompareSign::NotEqual) && left != right)
+    if (line.holds(CompareSign::NotEqual) && left.text() != right.text())
         return true;
     // The ordering comparisons never hold with a string value on either side.
-    if (startsWithQuote(left) || startsWithQuote(right))
+    if (left.startsWithQuote() || right.startsWithQuote())
         return false;
-    const double l = readNumber(left);
-    const double r = readNumber(right);
+    const double l = left.number();
+    const double r = right.number();
     return (line.holds(CompareSign::LessEqual) && l <= r) ||
            (line.holds(CompareSign::Less) && l < r) ||
            (line.holds(CompareSign::GreaterEqual) && l >= r) ||
@@ -29,7 +29,7 @@ void Run_Lbl(int&, const DecodedLine&, RunContext&) {}
 void Run_Jmp(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    if (const auto target = ctx.lines.firstLabel(line[OnlyField::Value].text))
+    if (const auto target = ctx.lines.firstLabel(CurrentLine, line[OnlyField::Value].text))
         CurrentLine = *target;
     else
         ctx.ui.message(msg::kJumpMissing);
@@ -39,16 +39,16 @@ void Run_If(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
     const Operand& right = line[IfField::Right];
-    const QString leftValue = ctx.Var_Get(line[IfField::Left]);
+    const Value& leftValue = ctx.Var_Value(line[IfField::Left]);
     // A number or a string literal stands for itself; an empty operand (hand-edited lines
     // only) is the empty text; anything else names a variable.
     const bool literal =
         right.text.isEmpty() || startsWithDigit(right.text) || startsWithQuote(right.text);
-    const QString rightValue = literal ? right.text : ctx.Var_Get(right);
+    const Value& rightValue = literal ? right.value : ctx.Var_Value(right);
     if (!conditionHolds(line, leftValue, rightValue))
         return;
     // The last label line wins, unlike Jmp; no label means no jump and no message.
-    if (const auto target = ctx.lines.lastLabel(line[IfField::Label].text))
+    if (const auto target = ctx.lines.lastLabel(CurrentLine, line[IfField::Label].text))
         CurrentLine = *target;
 }
 

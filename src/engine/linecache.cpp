@@ -4,7 +4,7 @@
 
 namespace velmorin {
 
-const DecodedLine& LineCache::line(int index) {
+const DecodedLine& LineCache::cut(int index) {
     const quint64 revision = m_tasks.revision();
     if (m_linesRevision != revision) {
         m_linesRevision = revision;
@@ -12,7 +12,7 @@ const DecodedLine& LineCache::line(int index) {
     }
     if (static_cast<std::size_t>(index) >= m_lines.size())
         m_lines.resize(static_cast<std::size_t>(std::max(m_tasks.count(), index + 1)));
-    std::optional<DecodedLine>& decoded = m_lines[static_cast<std::size_t>(index)];
+    std::optional<DecodedLine>& decoded = m_lines[static_cast<std::size_t>(index)].line;
     if (!decoded)
         decoded = readLine(m_tasks.lineAt(index));
     return *decoded;
@@ -41,14 +41,33 @@ const std::pair<int, int>* LineCache::findLabel(const QString& name) {
     return it == m_labels.cend() ? nullptr : &*it;
 }
 
-std::optional<int> LineCache::firstLabel(const QString& name) {
+std::optional<int> LineCache::label(int from, const QString& name, Which which) {
+    // The answer is kept only with a line cut from the list as it is now: a list changed under
+    // a message box has the asking line's label looked up afresh.
+    Entry* entry = nullptr;
+    if (m_linesRevision == m_tasks.revision() && from >= 0 &&
+        static_cast<std::size_t>(from) < m_lines.size() &&
+        m_lines[static_cast<std::size_t>(from)].line) {
+        entry = &m_lines[static_cast<std::size_t>(from)];
+        const int kept = which == Which::First ? entry->first : entry->last;
+        if (kept != Entry::kUnknown)
+            return kept == Entry::kNone ? std::nullopt : std::optional<int>(kept);
+    }
     const auto* positions = findLabel(name);
-    return positions ? std::optional<int>(positions->first) : std::nullopt;
+    std::optional<int> target;
+    if (positions)
+        target = which == Which::First ? positions->first : positions->second;
+    if (entry)
+        (which == Which::First ? entry->first : entry->last) = target.value_or(Entry::kNone);
+    return target;
 }
 
-std::optional<int> LineCache::lastLabel(const QString& name) {
-    const auto* positions = findLabel(name);
-    return positions ? std::optional<int>(positions->second) : std::nullopt;
+std::optional<int> LineCache::firstLabel(int from, const QString& name) {
+    return label(from, name, Which::First);
+}
+
+std::optional<int> LineCache::lastLabel(int from, const QString& name) {
+    return label(from, name, Which::Last);
 }
 
 }  // namespace velmorin

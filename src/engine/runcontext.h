@@ -29,13 +29,23 @@ public:
     // Missing variables are reported in a message box.
     void message(const QString& text) override { ui.message(text); }
 
-    QString Var_Get(const Operand& name) { return vars.Var_Get(name.key, *this); }
-    void Var_Set(const Operand& name, const QString& value) {
-        vars.Var_Set(name.key, value, *this);
+    // A variable through its operand, which remembers where the row is.
+    const Value& Var_Value(const Operand& name) {
+        return vars.Var_Value(name.key, name.slot, *this);
     }
-    QString ResolveOperand(const Operand& field) {
-        return vars.ResolveOperand(field.text, field.key, *this);
+    QString Var_Get(const Operand& name) { return Var_Value(name).text(); }
+    void Var_Set(const Operand& name, const Value& value) {
+        vars.Var_Set(name.key, name.slot, value, *this);
     }
+    void Var_Set(const Operand& name, const QString& value) { Var_Set(name, Value(value)); }
+    // Stores a computed number; its text is written when someone reads it.
+    void Var_SetNumber(const Operand& name, double number) {
+        vars.Var_SetNumber(name.key, name.slot, number, *this);
+    }
+    const Value& ResolveValue(const Operand& field) {
+        return standsForItself(field.text) ? field.value : Var_Value(field);
+    }
+    QString ResolveOperand(const Operand& field) { return ResolveValue(field).text(); }
 
     // What a wait does when the run is paused in the middle of it.
     enum class OnPause : quint8 {

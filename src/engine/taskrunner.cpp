@@ -2,6 +2,7 @@
 
 #include "engine/executors.h"
 #include "engine/messages.h"
+#include "engine/pollgate.h"
 
 namespace velmorin {
 
@@ -51,9 +52,10 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
 
     // Yielding and counting drives before and after every line would cost more than most
     // lines do, so both happen when the poll interval has passed; a slow line (a wait, a
-    // message box) always passes it, so its check follows right after it.
+    // message box) always passes it, so its check follows right after it or within a few
+    // lines (see PollGate).
     bool pollDue = true;
-    Clock::Duration nextPoll = m_clock.now() + options.pollInterval;
+    PollGate poll(m_clock, options.pollInterval);
 
     // Why the run ends now, if it does: the program's end before a stop.
     const auto ending = [&ctx]() -> std::optional<RunOutcome> {
@@ -88,15 +90,13 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
                 break;
         }
 
-        dispatch(CurrentLine, ctx.lines.line(CurrentLine), ctx);
+        const LinePace pace = dispatch(CurrentLine, ctx.lines.line(CurrentLine), ctx);
         ++dispatched;
         ctx.control.lineDone();
         if (const auto end = ending())
             return *end;
 
-        const Clock::Duration now = m_clock.now();
-        if (now >= nextPoll) {
-            nextPoll = now + options.pollInterval;
+        if (poll.passedAfter(pace)) {
             pollDue = true;
             // A drive appearing or going away ends the run after this line.
             if (ctx.desktop.driveCount() != startDriveCount)

@@ -10,12 +10,12 @@ namespace {
 
 // The value of a variable as a number, or nothing (after the message) for a string value.
 std::optional<double> numericValue(RunContext& ctx, const Operand& name, const QString& refusal) {
-    const QString value = ctx.Var_Get(name);
-    if (isStringValue(value)) {
+    const Value& value = ctx.Var_Value(name);
+    if (value.isString()) {
         ctx.ui.message(refusal);
         return std::nullopt;
     }
-    return readNumber(value);
+    return value.number();
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void Run_Var(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     const VarKey& key = line[OnlyField::Value].key;
     ctx.vars.Var_Remove(key);
-    ctx.vars.add(key, numberText(std::floor(random * 32768)));
+    ctx.vars.add(key, Value::ofNumber(std::floor(random * 32768)));
 }
 
 void Run_Mov(int&, const DecodedLine& line, RunContext& ctx) {
@@ -37,11 +37,11 @@ void Run_Mov(int&, const DecodedLine& line, RunContext& ctx) {
     const Operand& target = line[MovField::Target];
     // The three forms are tested independently, as a string literal may hold another's text.
     if (line.holds(MovForm::FromVariable) && line.has(MovField::Source))
-        ctx.Var_Set(target, ctx.Var_Get(line[MovField::Source]));
+        ctx.Var_Set(target, ctx.Var_Value(line[MovField::Source]));
     if (line.holds(MovForm::FromNumber) && line.has(MovField::Number))
-        ctx.Var_Set(target, line[MovField::Number].text);
+        ctx.Var_Set(target, line[MovField::Number].value);
     if (line.holds(MovForm::FromString) && line.has(MovField::Literal))
-        ctx.Var_Set(target, line[MovField::Literal].text);
+        ctx.Var_Set(target, line[MovField::Literal].value);
 }
 
 void Run_Inc(int&, const DecodedLine& line, RunContext& ctx) {
@@ -49,7 +49,7 @@ void Run_Inc(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     const Operand& name = line[IncField::Name];
     if (const auto value = numericValue(ctx, name, msg::kIncString))
-        ctx.Var_Set(name, numberText(*value + line[IncField::Amount].number));
+        ctx.Var_SetNumber(name, *value + line[IncField::Amount].number);
 }
 
 void Run_Psh(int&, const DecodedLine& line, RunContext& ctx) {
@@ -67,8 +67,8 @@ void Run_Pop(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Swp(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const QString first = ctx.Var_Get(line[SwpField::First]);
-    const QString second = ctx.Var_Get(line[SwpField::Second]);
+    const Value first = ctx.Var_Value(line[SwpField::First]);
+    const Value second = ctx.Var_Value(line[SwpField::Second]);
     ctx.Var_Set(line[SwpField::First], second);
     ctx.Var_Set(line[SwpField::Second], first);
 }
@@ -78,7 +78,7 @@ void Run_Abs(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     const Operand& name = line[OnlyField::Value];
     if (const auto value = numericValue(ctx, name, msg::kAbsString))
-        ctx.Var_Set(name, numberText(std::fabs(*value)));
+        ctx.Var_SetNumber(name, std::fabs(*value));
 }
 
 void Run_Neg(int&, const DecodedLine& line, RunContext& ctx) {
@@ -86,7 +86,7 @@ void Run_Neg(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     const Operand& name = line[OnlyField::Value];
     if (const auto value = numericValue(ctx, name, msg::kNegString))
-        ctx.Var_Set(name, numberText(*value * -1));
+        ctx.Var_SetNumber(name, *value * -1);
 }
 
 }  // namespace velmorin

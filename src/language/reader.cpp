@@ -169,7 +169,7 @@ void decode(Opcode opcode, QStringView line, DecodedLine& out) {
 }  // namespace
 
 Operand::Operand(QString fieldText)
-    : text(std::move(fieldText)), key(text), number(readNumber(text)) {}
+    : text(std::move(fieldText)), key(text), number(readNumber(text)), value(text, number) {}
 
 void DecodedLine::set(std::size_t i, std::optional<QString> text) {
     if (!text)

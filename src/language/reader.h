@@ -35,7 +35,8 @@ enum class MovForm : quint8 { FromVariable, FromNumber, FromString };
 enum class BinForm : quint8 { Read, Write };
 
 // One field of a task line, with what the executors derive from it computed once: the
-// variable key it names and the number it reads as.
+// variable key it names, the number it reads as, the value it is when it stands for itself,
+// and (once a run has looked) where its variable is in the table.
 struct Operand {
     Operand() = default;
     explicit Operand(QString fieldText);
@@ -43,6 +44,8 @@ struct Operand {
     QString text;
     VarKey key;
     double number = 0;
+    Value value;
+    mutable VarSlot slot;
 };
 
 // A task line cut into its fields.

@@ -5,8 +5,25 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <atomic>
 
 namespace velmorin {
+
+namespace {
+
+std::atomic<quint64> g_lastLayout{0};
+
+}  // namespace
+
+const Value VariableTable::kMissingValue{kMissingVariableValue, readNumber(kMissingVariableValue)};
+
+VariableTable::VariableTable() {
+    newLayout();
+}
+
+void VariableTable::newLayout() {
+    m_layout = g_lastLayout.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 VarKey::VarKey(QStringView name) {
     const QStringView cut = name.first(std::min<qsizetype>(name.size(), kLabelWidth));
@@ -21,13 +38,14 @@ void VariableTable::clear() {
     m_order.clear();
     m_orderStale = false;
     ++m_revision;
+    newLayout();
 }
 
 bool VariableTable::Var_Remove(const VarKey& key) {
     if (m_rows.erase(key) == 0)
         return false;
-    m_orderStale = true;
-    ++m_revision;
+    rowsChanged();
+    newLayout();
     return true;
 }
 
@@ -37,37 +55,35 @@ void VariableTable::Var_Set(const VarKey& key, const QString& value, MessageSink
         sink.message(kMissingVariableMessage);
         return;
     }
-    it->second = value;
-    // The value is part of the row the window sorts by; the order is mended when next shown.
-    m_orderStale = true;
-    ++m_revision;
+    it->second.value.setText(value);
+    changed(it->second);
 }
 
 QString VariableTable::Var_Get(const VarKey& key, MessageSink& sink) const {
-    if (const QString* value = find(key))
-        return *value;
+    if (const auto it = m_rows.find(key); it != m_rows.end())
+        return it->second.value.text();
     sink.message(kMissingVariableMessage);
     return kMissingVariableValue;
 }
 
 QString VariableTable::ResolveOperand(const QString& field, const VarKey& key,
                                       MessageSink& sink) const {
-    if (field.isEmpty() || startsWithDigit(field))
+    if (standsForItself(field))
         return field;
     return Var_Get(key, sink);
 }
 
-void VariableTable::add(const VarKey& key, const QString& value) {
-    const auto [it, inserted] = m_rows.try_emplace(key, value);
-    if (!inserted)
-        it->second = value;
-    m_orderStale = true;
-    ++m_revision;
+void VariableTable::add(const VarKey& key, Value value) {
+    const auto [it, inserted] = m_rows.try_emplace(key);
+    it->second.value = std::move(value);
+    rowsChanged();
+    if (inserted)
+        newLayout();
 }
 
 const QString* VariableTable::find(const VarKey& key) const {
     const auto it = m_rows.find(key);
-    return it == m_rows.end() ? nullptr : &it->second;
+    return it == m_rows.end() ? nullptr : &it->second.value.text();
 }
 
 void VariableTable::sortIfNeeded() const {
@@ -83,16 +99,26 @@ void VariableTable::sortIfNeeded() const {
     std::sort(m_order.begin(), m_order.end(), [](const auto* a, const auto* b) {
         int folded = a->first.label().compare(b->first.label(), Qt::CaseInsensitive);
         if (folded == 0)
-            folded = a->second.compare(b->second, Qt::CaseInsensitive);
+            folded = a->second.value.text().compare(b->second.value.text(), Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a->first.label() < b->first.label();
     });
+    // Only rows whose labels are equal but for case are ordered by their values; they now
+    // stand side by side.
+    for (const auto* row : m_order)
+        row->second.valueOrders = false;
+    for (std::size_t i = 1; i < m_order.size(); ++i) {
+        const auto& before = *m_order[i - 1];
+        const auto& row = *m_order[i];
+        if (before.first.label().compare(row.first.label(), Qt::CaseInsensitive) == 0)
+            before.second.valueOrders = row.second.valueOrders = true;
+    }
     m_orderStale = false;
 }
 
 QString VariableTable::displayRow(int index) const {
     sortIfNeeded();
     const auto* row = m_order.at(static_cast<std::size_t>(index));
-    return row->first.label() + row->second;
+    return row->first.label() + row->second.value.text();
 }
 
 QStringList VariableTable::displayRows() const {
@@ -100,7 +126,7 @@ QStringList VariableTable::displayRows() const {
     QStringList rows;
     rows.reserve(static_cast<qsizetype>(m_order.size()));
     for (const auto* row : m_order)
-        rows.append(row->first.label() + row->second);
+        rows.append(row->first.label() + row->second.value.text());
     return rows;
 }
 

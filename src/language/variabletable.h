@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/value.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -19,6 +21,13 @@ public:
 inline constexpr int kLabelWidth = 10;
 inline const QString kMissingVariableMessage = QStringLiteral(u"変数が見つかりません");
 inline const QString kMissingVariableValue = QStringLiteral("-52");
+
+// Whether an operand field stands for itself rather than naming a variable: a leading digit
+// makes it a number used as written, and the empty field (only in hand-edited lines) is the
+// empty text, which reads as 0.
+inline bool standsForItself(QStringView field) {
+    return field.isEmpty() || startsWithDigit(field);
+}
 
 // The key of a variable name: the name padded with blanks or cut to 10 characters, which is
 // also the row label the variable window shows. The hash is computed once, so a task line's
@@ -42,12 +51,32 @@ struct VarKeyHash {
     std::size_t operator()(const VarKey& key) const { return key.hash(); }
 };
 
+// A variable's row: its value, and whether the value takes part in the display order (its
+// label equals another's but for letter case), so that most new values leave the order alone.
+struct VarRow {
+    Value value;
+    mutable bool valueOrders = false;
+};
+
+// Where a name's row was found, kept beside the name by whoever looks it up again and again (a
+// task line's operand), so a loop looks each name up once. It stays good while no row is added
+// or removed; after that the next look goes to the index again.
+struct VarSlot {
+    quint64 layout = 0;
+    VarRow* row = nullptr;  // null: no such variable
+};
+
 // The variables of a run. Lookups go through a hash index, so they cost the same at 10 or
 // 10000 rows; the sorted order the variable window shows is derived on demand, so the engine
 // never pays for keeping it.
 class VariableTable {
 public:
     static constexpr int kMaxRows = 10000;
+
+    VariableTable();
+    // Slots point into the rows, so a table is never copied.
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
 
     int size() const { return static_cast<int>(m_rows.size()); }
     void clear();
@@ -74,8 +103,35 @@ public:
         return ResolveOperand(field, VarKey(field), sink);
     }
 
+    // Var_Get and Var_Set through a slot that remembers where the row is (see VarSlot); a
+    // missing variable is reported as above. The value a reference shows changes when the
+    // variable is set and is gone once the variable is removed.
+    const Value& Var_Value(const VarKey& key, VarSlot& slot, MessageSink& sink) {
+        if (const VarRow* row = lookUp(key, slot))
+            return row->value;
+        sink.message(kMissingVariableMessage);
+        return kMissingValue;
+    }
+    void Var_Set(const VarKey& key, VarSlot& slot, const Value& value, MessageSink& sink) {
+        if (VarRow* row = lookUp(key, slot)) {
+            row->value = value;
+            changed(*row);
+        } else {
+            sink.message(kMissingVariableMessage);
+        }
+    }
+    void Var_SetNumber(const VarKey& key, VarSlot& slot, double number, MessageSink& sink) {
+        if (VarRow* row = lookUp(key, slot)) {
+            row->value.setNumber(number);
+            changed(*row);
+        } else {
+            sink.message(kMissingVariableMessage);
+        }
+    }
+
     // Adds a variable that does not exist yet (Var checks and removes first).
-    void add(const VarKey& key, const QString& value);
+    void add(const VarKey& key, Value value);
+    void add(const VarKey& key, const QString& value) { add(key, Value(value)); }
     const QString* find(const VarKey& key) const;
 
     // Rows as the variable window shows them (label + value), in display order: ascending by
@@ -87,12 +143,36 @@ public:
     quint64 revision() const { return m_revision; }
 
 private:
-    using Map = std::unordered_map<VarKey, QString, VarKeyHash>;
+    using Map = std::unordered_map<VarKey, VarRow, VarKeyHash>;
+    static const Value kMissingValue;
+
+    VarRow* lookUp(const VarKey& key, VarSlot& slot) {
+        if (slot.layout != m_layout) {
+            const auto it = m_rows.find(key);
+            slot.row = it == m_rows.end() ? nullptr : &it->second;
+            slot.layout = m_layout;
+        }
+        return slot.row;
+    }
+    // A value changed; when it takes part in the order, the order is mended when next shown.
+    void changed(const VarRow& row) {
+        if (row.valueOrders)
+            m_orderStale = true;
+        ++m_revision;
+    }
+    void rowsChanged() {
+        m_orderStale = true;
+        ++m_revision;
+    }
+    // Rows were added or removed: every slot looks again.
+    void newLayout();
     void sortIfNeeded() const;
 
     Map m_rows;
+    // Unique among all tables of the process, so a slot never mistakes one table for another.
+    quint64 m_layout = 0;
     // Pointers into the map stay valid across rehashing; only removal invalidates them, and
-    // removal marks the order stale.
+    // removal marks the order stale. While the order is fresh, so is every row's valueOrders.
     mutable std::vector<const Map::value_type*> m_order;
     mutable bool m_orderStale = false;
     quint64 m_revision = 0;

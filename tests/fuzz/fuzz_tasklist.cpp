@@ -1,12 +1,15 @@
 // Arbitrary text as a task list, run through the engine with recording backends and a line
-// budget. File access goes to one in-memory file, so no path a fuzzer invents is ever touched.
+// budget; then every variable's number must be what its text reads as. File access goes to one
+// in-memory file, so no path a fuzzer invents is ever touched.
 
 #include "engine/taskrunner.h"
 #include "language/taskfile.h"
 #include "platform/eventsink.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace velmorin;
 
@@ -49,7 +52,7 @@ private:
     QByteArray m_file = QByteArray("0123456789");
 };
 
-class FuzzUser final : public UserInteraction {
+class FuzzUser final : public UserInteraction, public MessageSink {
 public:
     void message(const QString&) override {}
     bool question(const QString&) override { return true; }
@@ -72,7 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunOptions options;
     options.maxLines = 5000;
     runner.run(options);
-    (void)vars.displayRows();
+    // A number kept beside its text must be exactly what the text reads as.
+    for (const QString& row : vars.displayRows()) {
+        const QString text = row.sliced(kLabelWidth);
+        VarSlot slot;
+        const Value& value = vars.Var_Value(VarKey(row.first(kLabelWidth)), slot, user);
+        const double number = readNumber(text);
+        if (value.text() != text || value.isString() != isStringValue(text) ||
+            value.number() != number || std::signbit(value.number()) != std::signbit(number))
+            std::abort();
+    }
     (void)keep.rows();
     return 0;
 }

@@ -224,6 +224,23 @@ TEST_F(RunTest, ATaskListChangedDuringTheRunIsReadAfresh) {
     EXPECT_NE(var(u"after"), QStringLiteral("<missing>"));
 }
 
+// An If* whose message box sees the list change looks up its label in the edited list; the
+// line that now stands at its place, run later, jumps to its own label, not the first one's.
+TEST_F(RunTest, AnIfWhoseListChangedUnderItsMessageFindsEachLabelAfresh) {
+    const QStringList edited{write::Lbl(u"back"), write::If(u"viaX", u'＝', u"viaX", u"y"),
+                             write::Lbl(u"x"),    write::Var(u"viaX"),
+                             write::Jmp(u"back"), write::Lbl(u"y"),
+                             write::Var(u"viaY")};
+    user.onMessage = [&](const QString&) { tasks.setLines(edited); };
+    RunOptions budget;
+    budget.maxLines = 100;
+    // The missing variable's message comes before the label is looked up.
+    EXPECT_EQ(run({write::Var(u"a"), write::If(u"missing", u'＜', u"0", u"x")}, budget),
+              RunOutcome::Finished);
+    EXPECT_NE(var(u"viaX"), QStringLiteral("<missing>"));
+    EXPECT_NE(var(u"viaY"), QStringLiteral("<missing>"));
+}
+
 TEST_F(RunTest, JmpTakesTheFirstLabelAndIfTheLast) {
     EXPECT_EQ(run({write::Var(u"n"), write::MovNumber(u"n", u"5"), write::Jmp(u"l"),
                    write::Lbl(u"l"), write::Inc(u"n", u"1"), write::If(u"n", u'＜', u"8", u"l"),

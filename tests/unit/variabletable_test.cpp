@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace velmorin;
 
 namespace {
@@ -112,6 +114,80 @@ TEST(VariableTable, LookupsStayCorrectAtTenThousandRows) {
     EXPECT_EQ(vars.Var_Get(u"v0", messages), QStringLiteral("0"));
     EXPECT_EQ(vars.displayRow(0), QStringLiteral("v0        0"));
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// A computed number is kept as the number and written out only when read as text; either way
+// the text is numberText's and the number is what that text reads as.
+TEST(Value, AComputedNumberReadsAsItsTextWould) {
+    const double numbers[] = {0,
+                              -0.0,
+                              7,
+                              -52,
+                              1e15 - 1,
+                              1e15,
+                              -1e15,
+                              0.5,
+                              0.1 + 0.2,
+                              1.0 / 3,
+                              123456789.123456789,
+                              1e-5,
+                              1e300,
+                              std::nan(""),
+                              HUGE_VAL,
+                              -HUGE_VAL};
+    for (const double number : numbers) {
+        const QString text = numberText(number);
+        const Value value = Value::ofNumber(number);
+        // Number first, then the text, as a loop and then the variable window would read it.
+        EXPECT_EQ(value.number(), readNumber(text)) << text.toStdString();
+        EXPECT_FALSE(std::signbit(value.number()) && value.number() == 0) << text.toStdString();
+        EXPECT_EQ(value.text(), text);
+        EXPECT_FALSE(value.isString());
+        EXPECT_FALSE(value.startsWithQuote());
+    }
+    const Value quoted(QStringLiteral("\"a\"")), inner(QStringLiteral("1\"")),
+        plain(QStringLiteral(" 12x"));
+    EXPECT_TRUE(quoted.isString() && quoted.startsWithQuote());
+    EXPECT_TRUE(inner.isString() && !inner.startsWithQuote());
+    EXPECT_FALSE(plain.isString());
+    EXPECT_EQ(plain.number(), 12);
+    EXPECT_EQ(plain.text(), QStringLiteral(" 12x"));
+}
+
+// A slot remembers where a name's row is until rows come or go, and never answers for another
+// table.
+TEST(VariableTable, ASlotFollowsRowsAddedAndRemoved) {
+    VariableTable vars;
+    VariableTable other;
+    Messages messages;
+    const VarKey key(u"n");
+    VarSlot slot;
+    vars.add(key, QStringLiteral("1"));
+    vars.Var_SetNumber(key, slot, 5, messages);
+    EXPECT_EQ(vars.Var_Value(key, slot, messages).text(), QStringLiteral("5"));
+    EXPECT_EQ(other.Var_Value(key, slot, messages).text(), kMissingVariableValue);
+
+    vars.Var_Remove(key);
+    EXPECT_EQ(vars.Var_Value(key, slot, messages).text(), kMissingVariableValue);
+    vars.Var_SetNumber(key, slot, 6, messages);
+    EXPECT_EQ(vars.size(), 0);
+
+    vars.add(VarKey(u"m"), QStringLiteral("0"));
+    vars.add(key, QStringLiteral("2"));
+    vars.Var_Set(key, slot, Value(QStringLiteral("\"s\"")), messages);
+    EXPECT_EQ(vars.Var_Get(u"n", messages), QStringLiteral("\"s\""));
+    // A value orders only rows whose labels are equal but for case.
+    vars.add(VarKey(u"N"), QStringLiteral("3"));
+    EXPECT_EQ(vars.displayRows(), (QStringList{"m         0", "n         \"s\"", "N         3"}));
+    vars.Var_SetNumber(key, slot, 5, messages);
+    EXPECT_EQ(vars.displayRows(), (QStringList{"m         0", "N         3", "n         5"}));
+    VarSlot mSlot;
+    vars.Var_SetNumber(VarKey(u"m"), mSlot, 9, messages);
+    EXPECT_EQ(vars.displayRow(0), QStringLiteral("m         9"));
+    vars.clear();
+    vars.Var_SetNumber(key, slot, 7, messages);
+    EXPECT_EQ(vars.size(), 0);
+    EXPECT_EQ(messages.texts.size(), 4);
 }
 
 }  // namespace
