@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kWriteError = 1;
 constexpr int kFindings = 1;
+// A line would have made a value too long: the run ended there.
+constexpr int kRunError = 1;
 constexpr int kUsageError = 2;
 
 using Options = RunnerOptions;
@@ -221,7 +223,8 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits);
         outcome = run(desktop, user);
     }
-    if (outcome == RunOutcome::Stopped || outcome == RunOutcome::Halted)
+    if (outcome == RunOutcome::Stopped || outcome == RunOutcome::Halted ||
+        outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));
 
     // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
@@ -236,6 +239,8 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
                             .arg(commandline::systemError(sink.error())));
         return kWriteError;
     }
+    if (outcome == RunOutcome::ValueTooLong)
+        return kRunError;
     // As a shell reports a program a signal ended; the stop key counts as an interrupt.
     if (outcome == RunOutcome::Halted)
         return 128 + (StopSignals::received() != 0 ? StopSignals::received() : SIGINT);

@@ -60,6 +60,8 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
             return RunOutcome::Halted;
         if (ctx.desktopRefused())
             return RunOutcome::Stopped;
+        if (ctx.valueTooLong())
+            return RunOutcome::ValueTooLong;
         return std::nullopt;
     };
 

@@ -37,6 +37,8 @@ enum class RunOutcome : quint8 {
     Ended,      // the program is ending: a Fin line, or the main window was closed
     Stopped,    // the line budget of RunOptions ran out, or a line needed a desktop there is not
     Halted,     // a stop was asked for: the stop key, the menu, the local socket or a signal
+    // A line would have made a value longer than RunContext::kMaxValueLength; the run ended there.
+    ValueTooLong,
 };
 
 // Runs a task list: the start question, the stores set up, then line by line until the end.

@@ -341,6 +341,36 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
 
 namespace {
 
+// A loop that keeps doubling a string ends at the value limit with a message and status 1,
+// the record and the stores still printed. The line budget ends the run right after the first
+// line that passes the limit.
+TEST_F(RunnerProcess, AValuePastItsLimitEndsTheRunWithStatus1) {
+    const QString task =
+        writeTask(QStringLiteral(u"Var：変数 [ s ] の準備をする\r\n"
+                                 u"Mov：変数 [ s ] の値を、文字列 [ \"ab\" ] に変更する\r\n"
+                                 u"Lbl：*top\r\n"
+                                 u"Psh：変数 [ s ] の値を、変数保管庫の [ 0 ] 段目に置く\r\n"
+                                 u"Cat：変数保管庫の [ 0 ] 段目に文字列 [ s ] を追加\r\n"
+                                 u"Pop：変数保管庫 [ 0 ] 段目の値を変数 [ s ] で受け取る\r\n"
+                                 u"Jmp：次はラベル [ top ] から処理を続ける\r\n")
+                      .toUtf8());
+    // The 23rd Cat would make a value of 2^24 + 2 characters, its quotes included: line
+    // 3 + 4 × 22 + 2.
+    QProcess runner;
+    start(runner, {QStringLiteral("--max-lines=93"), task});
+    finish(runner);
+    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.exitCode(), 1);
+    const QList<QByteArray> lines = runner.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(
+        QString::fromUtf8(lines[0]),
+        QStringLiteral(u"message: 値が長すぎるため（上限は16777216文字）、ここで実行を終えます"));
+    EXPECT_EQ(lines[1], "stopped");
+    EXPECT_EQ(lines[2], "variables:");
+    EXPECT_EQ(lines[3].size(), qsizetype{10} + 2 + (qsizetype{1} << 23)) << "s keeps 2^23";
+}
+
 // Whatever is recorded, an existing file is never emptied: without --append it is refused
 // before anything is recorded, and with --append one that cannot be read is refused too.
 TEST_F(RunnerProcess, ARecordingNeverOverwritesAnExistingFile) {
