@@ -558,7 +558,7 @@ void MainWindowTest::openOfMissingFileRestoresUntitled() {
     e.open(path);
 
     QCOMPARE(e.boxes.questions, QStringList{kClearQuestion});
-    QCOMPARE(e.boxes.messages, QStringList{kMissingFile});
+    QCOMPARE(e.boxes.messages, QStringList{kMissingFile + u'\n' + path});
     QCOMPARE(e.lines(), QStringList{});
     QCOMPARE(e.window.CurrentPath(), kUntitled);
     QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);
