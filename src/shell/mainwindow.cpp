@@ -173,7 +173,10 @@ void MainWindow::createPanels() {
     m_taskList = new TaskListWindow(m_tasks);
     connect(m_taskList, &TaskListWindow::refused, this, [this] { m_boxes.beep(); });
     m_taskList->setWindowIcon(appearance::programIcon());
-    m_taskListPanel = addPanel(m_taskList, {0, 0});
+    // A work area draws a title bar's icon only with a system menu; this one has no entries,
+    // since the panel cannot be closed, minimised or sized.
+    m_taskListPanel = addPanel(m_taskList, {0, 0}, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    m_taskListPanel->setSystemMenu(nullptr);
     m_taskListPanel->show();
 }
 

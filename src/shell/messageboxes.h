@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,8 +23,13 @@ public:
     virtual bool question(QWidget* parent, const QString& text) = 0;
 
     enum class SaveChoice { Save, Discard, Cancel };
-    // 保存する, 保存しない and キャンセル, Cancel the default (Esc answers Cancel).
+    // 保存する(&S), 保存しない(&N) and キャンセル(&C), Cancel the default (Esc answers Cancel).
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
+
+    // A whole number from MIN to MAX in a box like the others, titled CAPTION; nothing when the
+    // user cancelled (and where no one answers).
+    virtual std::optional<int> askNumber(QWidget* parent, const QString& caption,
+                                         const QString& label, int value, int min, int max) = 0;
 
     // The system's default sound: a refused action, an empty run.
     virtual void beep() = 0;
@@ -37,6 +43,8 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
+    std::optional<int> askNumber(QWidget* parent, const QString& caption, const QString& label,
+                                 int value, int min, int max) override;
     void beep() override;
     void closeOpenBox() override;
 
@@ -47,6 +55,7 @@ public:
 
 private:
     int showBox(QMessageBox& box);
+    void prepare(QDialog& box);
 
     std::function<void(QWidget&)> m_prepareWindow;
     QPointer<QMessageBox> m_open;
