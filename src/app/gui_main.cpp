@@ -1,18 +1,20 @@
 // velmorin2: the program. Its command line names a task file to open, and whether to run it, or
-// hands a request (--stop, --pause, --resume) to the program already running.
+// hands a request (--stop, --pause, --resume, --step) to every run going.
 
 #include "app/guicommandline.h"
 #include "dialogs/commandwindows.h"
+#include "platform/linux/endsignals.h"
+#include "platform/linux/runlistener.h"
+#include "platform/linux/runregistry.h"
 #include "platform/session/desktopsession.h"
 #include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
-#include "shell/endsignals.h"
-#include "shell/instance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/recordingcontrol.h"
+#include "shell/recovery.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
@@ -21,24 +23,49 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
-// The request a command-line option hands to the program already running, if it is one.
-std::optional<velmorin::instance::Request> instanceRequest(velmorin::GuiOptions::Action action) {
+// The request a command-line option hands to the runs going, if it is one.
+std::optional<velmorin::ControlRequest> controlRequest(velmorin::GuiOptions::Action action) {
     switch (action) {
         case velmorin::GuiOptions::Action::Stop:
-            return velmorin::instance::Request::Stop;
+            return velmorin::ControlRequest::Stop;
         case velmorin::GuiOptions::Action::Pause:
-            return velmorin::instance::Request::Pause;
+            return velmorin::ControlRequest::Pause;
         case velmorin::GuiOptions::Action::Resume:
-            return velmorin::instance::Request::Resume;
+            return velmorin::ControlRequest::Resume;
+        case velmorin::GuiOptions::Action::Step:
+            return velmorin::ControlRequest::Step;
         case velmorin::GuiOptions::Action::Edit:
         case velmorin::GuiOptions::Action::Run:
             break;
     }
     return std::nullopt;
+}
+
+// A list that a signal ended the program over is offered back once the splash has gone.
+// Whether one was restored.
+bool offerRecovery(velmorin::MainWindow& window, velmorin::MessageBoxes& boxes) {
+    const std::optional<velmorin::recovery::Copy> copy = velmorin::recovery::newest();
+    if (!copy)
+        return false;
+    const bool restore =
+        boxes.choose(&window,
+                     QStringLiteral(u"前回は保存されずに終了した作業内容があります（%1、%2行）\r\n"
+                                    u"復元しますか？")
+                         .arg(copy->path)
+                         .arg(copy->lines.size()),
+                     QStringLiteral(u"復元する(&R)"), QStringLiteral(u"破棄する(&D)"));
+    velmorin::recovery::remove(*copy);
+    if (restore)
+        window.restoreList(copy->lines, copy->path);
+    return restore;
 }
 
 // Opens the task file the command line names, and runs it when asked, as the menus would.
@@ -73,15 +100,9 @@ int main(int argc, char** argv) {
     if (parsed.request != velmorin::commandline::Request::Proceed)
         return velmorin::commandline::answer(parsed.request, parsed.text, stdout, stderr);
 
-    // A request for the program already running needs no windows of its own.
-    if (const auto request = instanceRequest(parsed.options.action)) {
-        QCoreApplication app(argc, argv);
-        QString error;
-        const int status = velmorin::instance::send(*request, error);
-        if (status != 0)
-            std::fprintf(stderr, "velmorin2: %s\n", error.toLocal8Bit().constData());
-        return status;
-    }
+    // A request for the runs going needs no windows of its own.
+    if (const auto request = controlRequest(parsed.options.action))
+        return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
 
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
@@ -124,47 +145,54 @@ int main(int argc, char** argv) {
         boxes.setPrepareWindow(keepInReach);
     }
     // Run control from outside: the stop key (X11), `velmorin2 --stop` and the rest, signals.
+    velmorin::RunControl& control = window.runControl();
     velmorin::StopKey stopKey;
-    stopKey.setOnPress([&window] { window.stopRun(); });
-    window.setRunPhaseChanged([&](velmorin::MainWindow::RunPhase phase) {
-        if (session.choice.backend != velmorin::DesktopBackend::X11)
-            return;
-        if (phase == velmorin::MainWindow::RunPhase::Ended) {
-            stopKey.release();
-            return;
-        }
-        for (const QString& problem : stopKey.grab())
-            std::fprintf(stderr, "velmorin2: %s\n", problem.toLocal8Bit().constData());
+    // The key's press arrives while the keyboard is frozen for it: what the run holds is let go
+    // of now, so the releases reach the window in front before the key's own release is taken.
+    stopKey.setOnPress([&control, &desktop] {
+        control.request(velmorin::ControlRequest::Stop);
+        desktop.releaseAll();
     });
-    velmorin::instance::Server instance;
-    QObject::connect(&instance, &velmorin::instance::Server::requested, &window,
-                     [&window](velmorin::instance::Request request) {
-                         switch (request) {
-                             case velmorin::instance::Request::Stop:
-                                 window.stopRun();
-                                 break;
-                             case velmorin::instance::Request::Pause:
-                                 window.pauseRun();
-                                 break;
-                             case velmorin::instance::Request::Resume:
-                                 window.resumeRun();
-                                 break;
+    QObject::connect(&window, &velmorin::MainWindow::runPhaseChanged, &window,
+                     [&](velmorin::MainWindow::RunPhase phase) {
+                         if (session.choice.backend != velmorin::DesktopBackend::X11)
+                             return;
+                         if (phase == velmorin::MainWindow::RunPhase::Ended) {
+                             stopKey.release();
+                             return;
                          }
+                         for (const QString& problem : stopKey.grab())
+                             std::fprintf(stderr, "velmorin2: %s\n",
+                                          problem.toLocal8Bit().constData());
                      });
-    if (QString error; !instance.listen(error))
-        std::fprintf(stderr, "velmorin2: --stop will not reach this program: %s\n",
+    velmorin::RunListener registry(
+        [&control](velmorin::ControlRequest request) { return control.request(request); });
+    if (QString error; !registry.listen(error))
+        std::fprintf(stderr, "velmorin2: velmorin2 --stop will not reach this program: %s\n",
                      error.toLocal8Bit().constData());
-    velmorin::EndSignals endSignals;
-    QObject::connect(&endSignals, &velmorin::EndSignals::received, &window,
-                     &velmorin::MainWindow::endBySignal);
+    // The handler itself stops the run; the window then lets go, keeps a changed list and ends.
+    // Whatever holds the window up after that, the process is gone within a second.
+    const velmorin::EndSignals endSignals(control.endFlag(), [&window](int signal) {
+        window.endBySignal();
+        std::thread([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            _exit(128 + signal);
+        }).detach();
+    });
 
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
     // run does not start inside the splash's own close.
-    QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {
-        QMetaObject::invokeMethod(
-            &window, [&window, options] { startWith(window, options); }, Qt::QueuedConnection);
-    });
+    QObject::connect(splash, &QObject::destroyed, &window,
+                     [&window, &boxes, options = parsed.options] {
+                         QMetaObject::invokeMethod(
+                             &window,
+                             [&window, &boxes, options] {
+                                 if (!offerRecovery(window, boxes))
+                                     startWith(window, options);
+                             },
+                             Qt::QueuedConnection);
+                     });
     window.show();
     splash->show();
     splash->activateWindow();

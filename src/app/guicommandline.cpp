@@ -20,11 +20,12 @@ const ActionOption kActions[] = {
     {GuiOptions::Action::Run, "run", FileUse::Required,
      "Open FILE and start its run, asking first as 実行 → 開始 (F5) does."},
     {GuiOptions::Action::Stop, "stop", FileUse::Refused,
-     "Stop the run of the program already running, as its stop key does."},
-    {GuiOptions::Action::Pause, "pause", FileUse::Refused,
-     "Pause the run of the program already running."},
-    {GuiOptions::Action::Resume, "resume", FileUse::Refused,
-     "Resume the paused run of the program already running."},
+     "Stop every run going, of each velmorin2 and each velmorin2-run on a desktop, as the stop "
+     "key does. Exit status 0 when a run took it, 1 when none is going."},
+    {GuiOptions::Action::Pause, "pause", FileUse::Refused, "Pause every run going."},
+    {GuiOptions::Action::Resume, "resume", FileUse::Refused, "Resume every paused run."},
+    {GuiOptions::Action::Step, "step", FileUse::Refused,
+     "Let every paused run run exactly one line and hold again."},
 };
 
 // Qt's own options, which the application object takes out of argv after this parser has read

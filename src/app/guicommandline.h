@@ -13,10 +13,11 @@ struct GuiOptions {
         Edit,
         // Open FILE and start its run.
         Run,
-        // Hand a request to the program already running, and end.
+        // Hand a request to every run going (the program's and velmorin2-run's), and end.
         Stop,
         Pause,
         Resume,
+        Step,
     };
     Action action = Action::Edit;
     // The task file to open, empty for none.
@@ -27,7 +28,7 @@ struct GuiOptions {
 //
 //   velmorin2 [FILE]
 //   velmorin2 --run FILE
-//   velmorin2 --stop | --pause | --resume
+//   velmorin2 --stop | --pause | --resume | --step
 //
 // ARGUMENTS are as argv has them, the program's name first. Qt's own options (-platform,
 // -display, …) are accepted and left for the application object.

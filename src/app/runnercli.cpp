@@ -3,12 +3,13 @@
 #include "app/commandline.h"
 #include "app/recordcli.h"
 #include "app/runneroptions.h"
-#include "app/stopsignals.h"
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
 #include "language/taskfile.h"
 #include "language/variabletable.h"
+#include "platform/linux/endsignals.h"
+#include "platform/linux/runlistener.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
@@ -31,8 +32,7 @@ namespace {
 
 constexpr int kWriteError = 1;
 constexpr int kFindings = 1;
-// A line would have made a value too long: the run ended there.
-constexpr int kRunError = 1;
+constexpr int kNotDone = 1;
 constexpr int kUsageError = 2;
 
 using Options = RunnerOptions;
@@ -130,10 +130,11 @@ QString platformFor(DesktopRequest request) {
 
 // Runs on the real desktop, recording as the log desktop does. A backend asked for by name that
 // the session does not offer is a usage error; with auto, a session nothing drives runs, and the
-// first line that needs the desktop stops the run with the reason.
+// first line that needs the desktop stops the run with the reason. `velmorin2 --stop` and the
+// rest reach the run through the registry, and on X the program's stop key stops it too.
 template <typename Run>
-std::optional<RunOutcome> runOnDesktop(const Options& options, EventSink& sink, std::FILE* err,
-                                       const Run& run) {
+std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& control, EventSink& sink,
+                                       std::FILE* err, const Run& run) {
     static char programName[] = "velmorin2-run";
     static char platformOption[] = "-platform";
     static char platformName[] = "xcb";
@@ -159,16 +160,22 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, EventSink& sink, 
         app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv);
     }
     LogDesktop desktop(sink, session.desktop.get());
-    // Waits run in the event loop, so the clipboard keeps answering other programs.
+    // Waits run in the event loop, so the clipboard keeps answering other programs and the
+    // registry's requests arrive.
     RecordingUser user(sink, options.waits == RecordingUser::Waits::Instant
                                  ? RecordingUser::Waits::Instant
                                  : RecordingUser::Waits::EventLoop);
-    // On X the program's stop key stops the runner too.
+    RunListener registry([&control](ControlRequest request) { return control.request(request); });
+    if (QString error; !registry.listen(error))
+        printError(err, QStringLiteral(u"velmorin2 --stop はこの実行に届きません: %1").arg(error));
+    std::optional<StopKey> stopKey;
     if (session.choice.backend == DesktopBackend::X11) {
-        StopKey stopKey;
-        return run(desktop, user, &stopKey);
+        stopKey.emplace();
+        stopKey->setOnPress([&control] { control.request(ControlRequest::Stop); });
+        for (const QString& problem : stopKey->grab())
+            std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
     }
-    return run(desktop, user, nullptr);
+    return run(desktop, user);
 }
 
 }  // namespace
@@ -198,16 +205,14 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     StreamSink sink(out);
     RunOptions runOptions;
     runOptions.maxLines = options->maxLines;
+    RunControl control;
+    // A signal stops the run before its next line, from the handler itself; the stores are
+    // printed and the exit status names the signal.
+    const EndSignals signals(control.stopFlag());
     std::optional<RunOutcome> outcome;
     // A record nobody can read any more ends the run: what follows would go unseen.
-    const auto run = [&](Desktop& desktop, UserInteraction& user, StopKey* stopKey = nullptr) {
-        TaskRunner runner(tasks, vars, keep, desktop, user);
-        const StopSignals stopOnSignal(runner.control());
-        if (stopKey) {
-            stopKey->setOnPress([&runner] { runner.control().requestStop(); });
-            for (const QString& problem : stopKey->grab())
-                std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
-        }
+    const auto run = [&](Desktop& desktop, UserInteraction& user) {
+        TaskRunner runner(tasks, vars, keep, desktop, user, nullptr, systemClock(), &control);
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
@@ -215,7 +220,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     };
 
     if (options->desktop != DesktopRequest::Log) {
-        outcome = runOnDesktop(*options, sink, err, run);
+        outcome = runOnDesktop(*options, control, sink, err, run);
         if (!outcome)
             return kUsageError;
     } else {
@@ -223,8 +228,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits);
         outcome = run(desktop, user);
     }
-    if (outcome == RunOutcome::Stopped || outcome == RunOutcome::Halted ||
-        outcome == RunOutcome::ValueTooLong)
+    if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));
 
     // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
@@ -239,11 +243,22 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
                             .arg(commandline::systemError(sink.error())));
         return kWriteError;
     }
-    if (outcome == RunOutcome::ValueTooLong)
-        return kRunError;
-    // As a shell reports a program a signal ended; the stop key counts as an interrupt.
-    if (outcome == RunOutcome::Halted)
-        return 128 + (StopSignals::received() != 0 ? StopSignals::received() : SIGINT);
+    switch (*outcome) {
+        case RunOutcome::StopAsked:
+            // As a shell reports a program a signal ended; the stop key and --stop count as an
+            // interrupt.
+            return 128 + (EndSignals::first() != 0 ? EndSignals::first() : SIGINT);
+        case RunOutcome::DesktopRefused:
+        case RunOutcome::ValueTooLong:
+            // Something was not done: a script must not read it as success.
+            return kNotDone;
+        case RunOutcome::Empty:
+        case RunOutcome::Cancelled:
+        case RunOutcome::Finished:
+        case RunOutcome::Ended:
+        case RunOutcome::LineBudgetSpent:
+            break;
+    }
     return 0;
 }
 

@@ -2,10 +2,52 @@
 
 namespace velmorin {
 
+bool RunControl::request(ControlRequest request) {
+    if (!active())
+        return false;
+    switch (request) {
+        case ControlRequest::Stop:
+            m_stop.store(true, std::memory_order_relaxed);
+            break;
+        case ControlRequest::Pause:
+            m_steps.store(0, std::memory_order_relaxed);
+            m_mode.store(Mode::Paused, std::memory_order_relaxed);
+            break;
+        case ControlRequest::Resume:
+            m_steps.store(0, std::memory_order_relaxed);
+            m_mode.store(Mode::Running, std::memory_order_relaxed);
+            break;
+        case ControlRequest::TogglePause:
+            return this->request(mode() == Mode::Running ? ControlRequest::Pause
+                                                         : ControlRequest::Resume);
+        case ControlRequest::Step:
+            step();
+            break;
+    }
+    if (m_waker)
+        m_waker(request);
+    return true;
+}
+
+void RunControl::beginRun() {
+    m_mode.store(Mode::Running, std::memory_order_relaxed);
+    m_steps.store(0, std::memory_order_relaxed);
+    m_active.store(true, std::memory_order_relaxed);
+}
+
+void RunControl::endRun() {
+    m_active.store(false, std::memory_order_relaxed);
+    m_stop.store(false, std::memory_order_relaxed);
+}
+
 void RunControl::step() {
-    Mode expected = Mode::Paused;
-    if (!m_mode.compare_exchange_strong(expected, Mode::Stepping, std::memory_order_relaxed))
-        pause();
+    // A going run is held first, as a pause would; a held or stepping one runs one line more.
+    if (mode() == Mode::Running) {
+        m_mode.store(Mode::Paused, std::memory_order_relaxed);
+        return;
+    }
+    m_steps.fetch_add(1, std::memory_order_relaxed);
+    m_mode.store(Mode::Stepping, std::memory_order_relaxed);
 }
 
 RunRequest RunControl::pending() const {
@@ -15,8 +57,12 @@ RunRequest RunControl::pending() const {
 }
 
 void RunControl::lineDone() {
-    Mode expected = Mode::Stepping;
-    m_mode.compare_exchange_strong(expected, Mode::Paused, std::memory_order_relaxed);
+    if (mode() != Mode::Stepping)
+        return;
+    if (m_steps.fetch_sub(1, std::memory_order_relaxed) <= 1) {
+        m_steps.store(0, std::memory_order_relaxed);
+        m_mode.store(Mode::Paused, std::memory_order_relaxed);
+    }
 }
 
 }  // namespace velmorin

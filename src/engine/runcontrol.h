@@ -1,30 +1,49 @@
 #pragma once
 
+#include "platform/controlrequest.h"
 #include "platform/userinteraction.h"
 
 #include <atomic>
+#include <functional>
 
 namespace velmorin {
 
-// Stop, pause and step requests for a run, set from wherever they come (the menu, the stop key,
-// the local socket, a signal handler) and looked at by the run loop and every wait. Only atomic
-// stores happen here, so a signal handler may call requestStop().
+// Stop, pause and step requests for the runs of one program. Every request, wherever it comes
+// from (the menu, the stop key, another process, a signal), arrives through request(), which
+// stores it where the run loop and every wait look and then wakes the one registered waker.
+// Lives as long as the program; runs begin and end on it.
 class RunControl {
 public:
     enum class Mode : quint8 {
         Running,
         Paused,    // the run holds before its next line
-        Stepping,  // one line runs, then the run holds again
+        Stepping,  // lines run until the steps asked for are done, then the run holds again
     };
 
-    // Ends the run as soon as the loop or a wait looks: within the poll interval.
-    void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
-    bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    // Called after a request was stored, on the thread that asked; it wakes a wait in progress.
+    using Waker = std::function<void(ControlRequest)>;
+    void setWaker(Waker waker) { m_waker = std::move(waker); }
 
-    void pause() { m_mode.store(Mode::Paused, std::memory_order_relaxed); }
-    void resume() { m_mode.store(Mode::Running, std::memory_order_relaxed); }
-    // While paused: lets exactly one line run. While running: pauses, like pause().
-    void step();
+    // Stores the request and wakes the waker. Whether a run took it: false while none runs.
+    bool request(ControlRequest request);
+
+    // A run starts and ends. A pause or step left from an earlier run is forgotten; a stop is
+    // forgotten when the run it stopped ends, so one stored by a signal before the run began
+    // still stops it.
+    void beginRun();
+    void endRun();
+    bool active() const { return m_active.load(std::memory_order_relaxed); }
+
+    // A signal handler may only store to a lock-free atomic: these are what it stores to.
+    // A stop, for a program that reports it and goes on (the runner) ...
+    std::atomic<bool>& stopFlag() { return m_stop; }
+    // ... or the program's end, for one that ends without a word (the editor).
+    std::atomic<bool>& endFlag() { return m_ending; }
+
+    bool stopRequested() const {
+        return m_stop.load(std::memory_order_relaxed) || m_ending.load(std::memory_order_relaxed);
+    }
+    bool endRequested() const { return m_ending.load(std::memory_order_relaxed); }
     Mode mode() const { return m_mode.load(std::memory_order_relaxed); }
 
     // What a wait in progress should do about the requests now: go on, or return for the
@@ -35,8 +54,15 @@ public:
     void lineDone();
 
 private:
+    void step();
+
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ending{false};
+    std::atomic<bool> m_active{false};
     std::atomic<Mode> m_mode{Mode::Running};
+    // Lines still to run before a step holds again: each press of 1行実行 adds one.
+    std::atomic<int> m_steps{0};
+    Waker m_waker;
     static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<Mode>::is_always_lock_free,
                   "a signal handler may only touch lock-free atomics");
 };

@@ -6,8 +6,9 @@
 namespace velmorin {
 
 TaskRunner::TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-                       UserInteraction& ui, RunHost* host, Clock& clock)
-    : m_ctx(tasks, vars, keep, desktop, ui, m_control, clock),
+                       UserInteraction& ui, RunHost* host, Clock& clock, RunControl* control)
+    : m_control(control ? *control : m_ownControl),
+      m_ctx(tasks, vars, keep, desktop, ui, m_control, clock),
       m_host(host ? *host : m_noHost),
       m_clock(clock) {}
 
@@ -26,15 +27,17 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.keep.reset();
 
     m_ctx.desktop.beginRun();
+    m_control.beginRun();
     m_ctx.watchRequests();
     const RunOutcome outcome = loop(options);
+    m_control.endRun();
     m_ctx.ui.watchRequests({});
     // A run that ended between a press and its release must not leave a key or button down.
     m_ctx.desktop.releaseAll();
     m_ctx.desktop.endRun();
     if (outcome == RunOutcome::Finished)
         m_ctx.ui.message(msg::kFinished);
-    else if (outcome == RunOutcome::Halted)
+    else if (outcome == RunOutcome::StopAsked)
         m_host.reportStopped();
     if (outcome != RunOutcome::Ended)
         m_host.unlockEditing();
@@ -54,12 +57,12 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
 
     // Why the run ends now, if it does: the program's end before a stop.
     const auto ending = [&ctx]() -> std::optional<RunOutcome> {
-        if (ctx.endRequested())
+        if (ctx.endRequested() || ctx.control.endRequested())
             return RunOutcome::Ended;
         if (ctx.control.stopRequested())
-            return RunOutcome::Halted;
+            return RunOutcome::StopAsked;
         if (ctx.desktopRefused())
-            return RunOutcome::Stopped;
+            return RunOutcome::DesktopRefused;
         if (ctx.valueTooLong())
             return RunOutcome::ValueTooLong;
         return std::nullopt;
@@ -68,7 +71,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
     CurrentLine = 0;
     while (CurrentLine <= ctx.tasks.count() - 1) {
         if (options.maxLines && dispatched >= *options.maxLines)
-            return RunOutcome::Stopped;
+            return RunOutcome::LineBudgetSpent;
         if (pollDue) {
             ctx.ui.pumpEvents();
             pollDue = false;
@@ -82,7 +85,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         if (ctx.control.mode() == RunControl::Mode::Paused) {
             // The list shows the line about to run while the run holds.
             if (!ctx.holdWhilePaused())
-                return ending().value_or(RunOutcome::Halted);
+                return ending().value_or(RunOutcome::StopAsked);
             if (CurrentLine > ctx.tasks.count() - 1)
                 break;
         }

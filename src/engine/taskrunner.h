@@ -31,27 +31,30 @@ struct RunOptions {
 };
 
 enum class RunOutcome : quint8 {
-    Empty,      // nothing to run: a beep, no question
-    Cancelled,  // the start question was answered Cancel
-    Finished,   // the loop passed the last line (or the drive count changed)
-    Ended,      // the program is ending: a Fin line, or the main window was closed
-    Stopped,    // the line budget of RunOptions ran out, or a line needed a desktop there is not
-    Halted,     // a stop was asked for: the stop key, the menu, the local socket or a signal
-    // A line would have made a value longer than RunContext::kMaxValueLength; the run ended there.
-    ValueTooLong,
+    Empty,            // nothing to run: a beep, no question
+    Cancelled,        // the start question was answered Cancel
+    Finished,         // the loop passed the last line (or the drive count changed)
+    Ended,            // the program is ending: Fin, the main window closed, or a signal
+    LineBudgetSpent,  // the line budget of RunOptions ran out
+    DesktopRefused,   // a line needed the desktop, which cannot act
+    StopAsked,        // a stop was asked for: the stop key, the menu, another process, a signal
+    ValueTooLong,     // a line would have made a value longer than RunContext::kMaxValueLength
 };
 
 // Runs a task list: the start question, the stores set up, then line by line until the end.
 class TaskRunner {
 public:
+    // `control` is the program's, when requests may arrive from outside the run; without it,
+    // the runner keeps its own.
     TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-               UserInteraction& ui, RunHost* host = nullptr, Clock& clock = systemClock());
+               UserInteraction& ui, RunHost* host = nullptr, Clock& clock = systemClock(),
+               RunControl* control = nullptr);
 
     RunOutcome run(const RunOptions& options = {});
 
     // The program is ending: the run stops after the event it is handling now.
     void requestEnd() { m_ctx.requestEnd(); }
-    // Stop, pause and step: set from anywhere, even a signal handler (requestStop only).
+    // Stop, pause and step requests reach the run here.
     RunControl& control() { return m_control; }
 
     // The program counter, shared by the loop and the executors.
@@ -60,7 +63,8 @@ public:
 private:
     RunOutcome loop(const RunOptions& options);
 
-    RunControl m_control;
+    RunControl m_ownControl;
+    RunControl& m_control;
     RunContext m_ctx;
     RunHost m_noHost;
     RunHost& m_host;

@@ -48,9 +48,9 @@ void GuiUser::waitMs(double ms) {
     m_wait.waitMs(ms, [this] { return pendingRequest() != RunRequest::None; });
 }
 
-void GuiUser::requestArrived(RunRequest request) {
+void GuiUser::requestArrived(ControlRequest request) {
     m_wait.wake();
-    if (request == RunRequest::Stop)
+    if (request == ControlRequest::Stop)
         m_boxes.closeOpenBox();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controlrequest.h"
 #include "platform/eventloopwait.h"
 #include "platform/userinteraction.h"
 
@@ -32,9 +33,9 @@ public:
 
     // The program is ending: a wait in progress returns at once, and so does every later one.
     void interrupt() { m_wait.interrupt(); }
-    // A stop, pause or resume was just asked for: the wait in progress looks at once, and a stop
+    // A request was just stored for the run: the wait in progress looks at once, and a stop
     // closes the run's open message box.
-    void requestArrived(RunRequest request);
+    void requestArrived(ControlRequest request);
     // A new run may wait again.
     void reset() { m_wait.reset(); }
 

@@ -4,6 +4,7 @@
 #include "shell/appearance.h"
 #include "shell/checkwindow.h"
 #include "shell/messageboxes.h"
+#include "shell/recovery.h"
 #include "shell/storewindow.h"
 #include "shell/taskfileio.h"
 #include "shell/tasklistwindow.h"
@@ -14,10 +15,13 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -35,6 +39,9 @@ const QString kUtf8Notice = QStringLiteral(
 const QString kStopped = QStringLiteral(u"中断しました");
 const QString kPauseCaption = QStringLiteral(u"一時停止(&P)");
 const QString kResumeCaption = QStringLiteral(u"再開(&P)");
+const QString kRunningState = QStringLiteral(u"実行中 (%1行目)");
+const QString kPausedState = QStringLiteral(u"一時停止中");
+const QString kRecordingState = QStringLiteral(u"記録中");
 const QString kSaveQuestion =
     QStringLiteral(u"作業内容の変更が保存されていません\r\n保存しますか？");
 
@@ -70,9 +77,14 @@ MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser choose
     setWindowIcon(appearance::programIcon());
     m_user.setShowRunningLine([this] { showRunningLine(); });
     m_user.setEndProgram([this] { close(); });
+    m_control.setWaker([this](ControlRequest request) {
+        m_user.requestArrived(request);
+        showRunState();
+    });
 
     createActions();
     createMenus();
+    createStatusBar();
     createPanels();
     watchForChanges();
     setCurrentPath(kUntitled, false);
@@ -144,6 +156,25 @@ void MainWindow::createMenus() {
     m_startMenu = menuBar()->addMenu(QStringLiteral(u"実行(&S)"));
     m_startMenu->setObjectName(QStringLiteral("L1_Start"));
     m_startMenu->addActions({m_run, m_pause, m_step, m_stop, m_check});
+    // Qt leaves the menu bar in keyboard mode when a menu opened with the mouse is closed with
+    // Esc: a letter typed next, by the user or by a run, would open a menu or choose an entry.
+    for (QMenu* menu : {m_fileMenu, panelMenu, m_startMenu})
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, &MainWindow::leaveMenuKeyboardMode); });
+}
+
+void MainWindow::leaveMenuKeyboardMode() {
+    if (QApplication::activePopupWidget() || !menuBar()->activeAction())
+        return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(menuBar(), &escape);
+}
+
+void MainWindow::createStatusBar() {
+    // What the run is doing, where the user looks; empty while nothing runs.
+    m_runState = new QLabel;
+    m_runState->setObjectName(QStringLiteral("RunState"));
+    statusBar()->addWidget(m_runState);
 }
 
 QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, Qt::WindowFlags frame) {
@@ -168,7 +199,8 @@ void MainWindow::createPanels() {
     // the work area would be held at the size of its largest panel).
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    resize(twips::size(13620, 8760) + QSize(0, menuBar()->sizeHint().height()));
+    resize(twips::size(13620, 8760) +
+           QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
 
     m_taskList = new TaskListWindow(m_tasks);
     connect(m_taskList, &TaskListWindow::refused, this, [this] { m_boxes.beep(); });
@@ -381,10 +413,10 @@ void MainWindow::showRunningLine() {
 }
 
 void MainWindow::run() {
-    if (running())
+    if (running() || m_recording)
         return;
     m_user.reset();
-    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_user, this);
+    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_user, this, systemClock(), &m_control);
     m_runner = &runner;
     const RunOutcome outcome = runner.run();
     m_runner = nullptr;
@@ -392,58 +424,66 @@ void MainWindow::run() {
         showRunningLine();
         refreshStores();
     }
+    showRunState();
 }
 
 void MainWindow::stopRun() {
-    if (!m_runner)
-        return;
-    m_runner->control().requestStop();
-    m_user.requestArrived(RunRequest::Stop);
+    m_control.request(ControlRequest::Stop);
 }
 
 void MainWindow::pauseRun() {
-    if (!m_runner)
-        return;
-    m_runner->control().pause();
-    m_user.requestArrived(RunRequest::Pause);
-    showPauseState();
+    m_control.request(ControlRequest::Pause);
 }
 
 void MainWindow::resumeRun() {
-    if (!m_runner)
-        return;
-    m_runner->control().resume();
-    m_user.requestArrived(RunRequest::Resume);
-    showPauseState();
+    m_control.request(ControlRequest::Resume);
 }
 
 void MainWindow::togglePause() {
-    if (m_runner && m_runner->control().mode() == RunControl::Mode::Running)
-        pauseRun();
-    else
-        resumeRun();
+    m_control.request(ControlRequest::TogglePause);
 }
 
 void MainWindow::stepRun() {
-    if (!m_runner)
-        return;
-    m_runner->control().step();
-    m_user.requestArrived(RunRequest::Resume);
-    showPauseState();
+    m_control.request(ControlRequest::Step);
 }
 
-void MainWindow::showPauseState() {
-    const bool held = m_runner && m_runner->control().mode() != RunControl::Mode::Running;
+void MainWindow::showRunState() {
+    const bool held = running() && m_control.mode() != RunControl::Mode::Running;
     m_pause->setText(held ? kResumeCaption : kPauseCaption);
+    QString state;
+    if (running() && m_control.active())
+        state = held ? kPausedState : kRunningState.arg(m_tasks.runningLine() + 1);
+    else if (m_recording)
+        state = kRecordingState;
+    if (m_runState->text() != state)
+        m_runState->setText(state);
+}
+
+void MainWindow::setRecording(bool recording) {
+    m_recording = recording;
+    // A run started while recording would record its own synthetic input.
+    m_run->setEnabled(!recording && !running());
+    showRunState();
+}
+
+void MainWindow::restoreList(const QStringList& lines, const QString& path) {
+    m_tasks.setLines(lines);
+    const bool named = !path.isEmpty() && path != kUntitled;
+    setCurrentPath(named ? path : kUntitled, named);
+    m_modified = Modified::Yes;
 }
 
 void MainWindow::endBySignal() {
+    // The handler has stopped the run already; what it holds is let go of before anything else.
+    m_control.request(ControlRequest::Stop);
     if (m_runner) {
         m_runner->requestEnd();
-        m_runner->control().requestStop();
-        m_user.requestArrived(RunRequest::Stop);
         m_user.interrupt();
+        m_desktop.releaseAll();
     }
+    // A logout does not wait for a question: the changed list is kept for the next start.
+    if (m_modified == Modified::Yes && m_tasks.count() > 0)
+        recovery::save(m_tasks.lines(), m_currentPath);
     QApplication::quit();
 }
 
@@ -452,9 +492,12 @@ void MainWindow::timerTick() {
     if (running())
         showRunningLine();
     m_taskList->showPosition();
+    showRunState();
 }
 
 void MainWindow::lockEditing() {
+    // Keys a run types into our own windows drive nothing but the run-control keys.
+    qApp->installEventFilter(this);
     m_taskList->setEditingEnabled(false);
     m_fileMenu->setEnabled(false);
     m_showTool->setEnabled(false);
@@ -463,8 +506,8 @@ void MainWindow::lockEditing() {
         locked->setEnabled(false);
     for (QAction* control : {m_stop, m_pause, m_step})
         control->setEnabled(true);
-    if (m_runPhaseChanged)
-        m_runPhaseChanged(RunPhase::Started);
+    showRunState();
+    Q_EMIT runPhaseChanged(RunPhase::Started);
 }
 
 void MainWindow::closeCommandWindows() {
@@ -478,16 +521,43 @@ void MainWindow::showStoreWindows() {
 }
 
 void MainWindow::unlockEditing() {
-    if (m_runPhaseChanged)
-        m_runPhaseChanged(RunPhase::Ended);
+    qApp->removeEventFilter(this);
+    Q_EMIT runPhaseChanged(RunPhase::Ended);
     m_taskList->setEditingEnabled(true);
     m_fileMenu->setEnabled(true);
     m_showTool->setEnabled(true);
-    for (QAction* locked : {m_run, m_check})
-        locked->setEnabled(true);
+    m_run->setEnabled(!m_recording);
+    m_check->setEnabled(true);
     for (QAction* control : {m_stop, m_pause, m_step})
         control->setEnabled(false);
     m_pause->setText(kPauseCaption);
+}
+
+bool MainWindow::runControlKey(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    for (const QAction* control : {m_stop, m_pause, m_step}) {
+        if (control->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        default:
+            return QMainWindow::eventFilter(watched, event);
+    }
+    // A box the run shows waits for the user, who answers it with the keys as usual.
+    if (!m_runner || QApplication::activeModalWidget() != nullptr ||
+        runControlKey(static_cast<QKeyEvent&>(*event)))
+        return QMainWindow::eventFilter(watched, event);
+    // Taken here, a key opens no menu, triggers no shortcut and edits nothing.
+    event->accept();
+    return true;
 }
 
 void MainWindow::reportStopped() {

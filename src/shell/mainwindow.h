@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runcontrol.h"
 #include "engine/taskrunner.h"
 #include "language/keepstore.h"
 #include "language/variabletable.h"
@@ -11,6 +12,8 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -44,6 +47,9 @@ public:
     VariableTable& variables() { return m_vars; }
     KeepStore& keep() { return m_keep; }
     bool running() const { return m_runner != nullptr; }
+    // Where every stop, pause and step request for the program's runs arrives, from the menu,
+    // the stop key, another process or a signal.
+    RunControl& runControl() { return m_control; }
     // Whether the task list changed since it was last opened, saved or cleared by New.
     bool modified() const { return m_modified == Modified::Yes; }
 
@@ -52,16 +58,21 @@ public:
         m_closeCommandWindows = std::move(close);
     }
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
-    // Told when a run starts and when it ends (the global stop key is held only meanwhile).
     enum class RunPhase : quint8 { Started, Ended };
-    void setRunPhaseChanged(std::function<void(RunPhase)> changed) {
-        m_runPhaseChanged = std::move(changed);
-    }
+    // A recording is going: no run may start, and the status bar says so.
+    void setRecording(bool recording);
 
     // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
     // messages. Whether the task list now holds the file.
     bool openPath(const QString& path);
+    // Puts a recovered task list in place of the empty one, named as its file was, unsaved.
+    void restoreList(const QStringList& lines, const QString& path);
 
+Q_SIGNALS:
+    // A run starts (after its start question) or ends: the global stop key is held meanwhile.
+    void runPhaseChanged(velmorin::MainWindow::RunPhase phase);
+
+public:
     // The toolbox: a child window with a minimise and a close box, discarded when closed.
     QMdiSubWindow* addToolPanel(QWidget* panel);
     // Opens a child window and brings it to the front of the others.
@@ -84,8 +95,8 @@ public Q_SLOTS:
     void resumeRun();
     void togglePause();
     void stepRun();
-    // The program is asked to end by a signal: a run lets go of what it holds first, and no
-    // question is asked.
+    // The program is asked to end by a signal: a run lets go of what it holds first, no
+    // question is asked, and a changed task list is kept as a recovery copy.
     void endBySignal();
     // Lists what the checker finds in the task list; choosing a finding selects its line.
     void check();
@@ -93,10 +104,12 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
     void createMenus();
+    void createStatusBar();
     void createPanels();
     void UpdateCaption();
     void setCurrentPath(const QString& path, bool saveEnabled);
@@ -118,7 +131,9 @@ private:
     void showStoreWindows() override;
     void unlockEditing() override;
     void reportStopped() override;
-    void showPauseState();
+    void showRunState();
+    void leaveMenuKeyboardMode();
+    bool runControlKey(const QKeyEvent& event) const;
 
     Desktop& m_desktop;
     MessageBoxes& m_boxes;
@@ -128,7 +143,9 @@ private:
     TaskListModel m_tasks;
     VariableTable m_vars;
     KeepStore m_keep;
+    RunControl m_control;
     TaskRunner* m_runner = nullptr;
+    bool m_recording = false;
 
     QString m_currentPath;
     enum class Modified { No, Yes };
@@ -144,6 +161,7 @@ private:
     QMdiSubWindow* m_checkPanel = nullptr;
     QTimer* m_timer = nullptr;
     QTimer* m_storeTimer = nullptr;
+    QLabel* m_runState = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_startMenu = nullptr;
@@ -163,7 +181,6 @@ private:
     QAction* m_step = nullptr;
 
     std::function<void()> m_closeCommandWindows;
-    std::function<void(RunPhase)> m_runPhaseChanged;
     std::function<void()> m_showToolbox;
 };
 

@@ -77,6 +77,17 @@ MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QSt
     return SaveChoice::Cancel;
 }
 
+bool QtMessageBoxes::choose(QWidget* parent, const QString& text, const QString& first,
+                            const QString& second) {
+    QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::NoButton, parent);
+    QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
+    box.addButton(second, QMessageBox::DestructiveRole);
+    box.setDefaultButton(firstButton);
+    box.setEscapeButton(firstButton);
+    showBox(box);
+    return box.clickedButton() == firstButton;
+}
+
 std::optional<int> QtMessageBoxes::askNumber(QWidget* parent, const QString& caption,
                                              const QString& label, int value, int min, int max) {
     QInputDialog box(parent);

@@ -26,6 +26,11 @@ public:
     // 保存する(&S), 保存しない(&N) and キャンセル(&C), Cancel the default (Esc answers Cancel).
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
 
+    // Two buttons named by the caller; the first is the default and Esc answers it too, so
+    // only a deliberate choice takes the second. True for the first.
+    virtual bool choose(QWidget* parent, const QString& text, const QString& first,
+                        const QString& second) = 0;
+
     // A whole number from MIN to MAX in a box like the others, titled CAPTION; nothing when the
     // user cancelled (and where no one answers).
     virtual std::optional<int> askNumber(QWidget* parent, const QString& caption,
@@ -43,6 +48,8 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
+    bool choose(QWidget* parent, const QString& text, const QString& first,
+                const QString& second) override;
     std::optional<int> askNumber(QWidget* parent, const QString& caption, const QString& label,
                                  int value, int min, int max) override;
     void beep() override;

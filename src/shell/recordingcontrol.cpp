@@ -60,6 +60,12 @@ RecordingControl::RecordingControl(MainWindow& window, MessageBoxes& boxes, Inpu
     m_own.atPosition = [](QPoint at) { return QApplication::topLevelAt(at) != nullptr; };
     m_own.haveFocus = [] { return QApplication::activeWindow() != nullptr; };
 
+    // No recording starts during a run: it would record the run's own synthetic input.
+    connect(&m_window, &MainWindow::runPhaseChanged, this, [this](MainWindow::RunPhase phase) {
+        m_runGoing = phase == MainWindow::RunPhase::Started;
+        updateActions();
+    });
+
     m_countdown = new QTimer(this);
     m_countdown->setInterval(1000);
     connect(m_countdown, &QTimer::timeout, this, &RecordingControl::countdownTick);
@@ -87,7 +93,7 @@ void RecordingControl::askPauseThreshold() {
 }
 
 void RecordingControl::startRecording() {
-    if (!m_capture || m_state != State::Idle || m_window.running())
+    if (!m_capture || m_state != State::Idle || m_runGoing)
         return;
     m_state = State::CountingDown;
     m_countdownLeft = m_countdownSeconds;
@@ -199,12 +205,11 @@ void RecordingControl::finish(const QString& note) {
 }
 
 void RecordingControl::updateActions() {
-    m_start->setEnabled(m_capture && m_state == State::Idle);
+    m_start->setEnabled(m_capture && m_state == State::Idle && !m_runGoing);
     m_stop->setEnabled(m_capture && m_state != State::Idle);
     m_threshold->setEnabled(m_capture && m_state == State::Idle);
-    // A run started while recording would record its own synthetic input.
-    if (auto* run = m_window.findChild<QAction*>(QStringLiteral("L2_Run")))
-        run->setEnabled(m_state == State::Idle);
+    // The window owns its run entry; it is told whether a recording goes.
+    m_window.setRecording(m_state != State::Idle);
 }
 
 void RecordingControl::showStatus(const QString& text) {

@@ -61,6 +61,7 @@ private:
     MessageBoxes& m_boxes;
     InputCapture* m_capture;
     State m_state = State::Idle;
+    bool m_runGoing = false;
     int m_countdownSeconds = 3;
     int m_countdownLeft = 0;
     int m_pauseThresholdMs = recording::kDefaultPauseThresholdMs;

@@ -226,7 +226,7 @@ TEST_F(PortalDesktopTest, ARefusedStartLetsNoInputThrough) {
         user.messages.clear();
         // The first line that needs the desktop stops the run with the reason.
         EXPECT_EQ(run({write::Och(u"A"), write::Pos(u"1", u"2"), write::Clk(u"左ボタン")}),
-                  RunOutcome::Stopped);
+                  RunOutcome::DesktopRefused);
         EXPECT_EQ(user.messages, QStringList{c.reason});
         EXPECT_EQ(portal().calls(), c.calls);
         // The next run asks again.

@@ -165,7 +165,7 @@ TEST(DesktopUnavailable, EveryDesktopLineStopsTheRunThere) {
         VariableTable vars;
         KeepStore keep;
         TaskRunner runner(tasks, vars, keep, desktop, user);
-        EXPECT_EQ(runner.run(), RunOutcome::Stopped) << line.toStdString();
+        EXPECT_EQ(runner.run(), RunOutcome::DesktopRefused) << line.toStdString();
         EXPECT_EQ(events.events(), QStringList{QStringLiteral("message: ") + reason})
             << line.toStdString();
         EXPECT_EQ(tasks.currentIndex(), 3) << line.toStdString();

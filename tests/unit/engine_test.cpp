@@ -141,7 +141,7 @@ TEST_F(RunTest, ADriveChangeEndsTheRunAfterTheRunningLine) {
 TEST_F(RunTest, ALineBudgetStopsAnEndlessLoop) {
     RunOptions options;
     options.maxLines = 1000;
-    EXPECT_EQ(run({write::Lbl(u"a"), write::Jmp(u"a")}, options), RunOutcome::Stopped);
+    EXPECT_EQ(run({write::Lbl(u"a"), write::Jmp(u"a")}, options), RunOutcome::LineBudgetSpent);
     EXPECT_EQ(events.events(), QStringList{kQuestion});
     EXPECT_GT(user.pumps, 0);
 }
@@ -334,8 +334,8 @@ TEST_F(RunTest, AStopEndsTheRunAndLetsGoOfWhatIsHeld) {
         host.calls.clear();
         tasks.setLines(c.lines);
         TaskRunner runner(tasks, vars, keep, desktop, user, &host);
-        user.onWait = [&runner] { runner.control().requestStop(); };
-        EXPECT_EQ(runner.run(), RunOutcome::Halted);
+        user.onWait = [&runner] { runner.control().request(ControlRequest::Stop); };
+        EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
         EXPECT_EQ(events.events(), QStringList{kQuestion} + c.sent);
         EXPECT_EQ(host.calls, (QStringList{"lock", "close", "show", "stopped", "unlock"}));
         EXPECT_EQ(tasks.currentIndex(), 0) << "the stopped line stays shown";
@@ -349,17 +349,17 @@ TEST_F(RunTest, AStopEndsALoopThatNeverWaits) {
     TaskRunner runner(tasks, vars, keep, desktop, user, &host);
     user.onPump = [&] {
         if (user.pumps == 3)
-            runner.control().requestStop();
+            runner.control().request(ControlRequest::Stop);
     };
-    EXPECT_EQ(runner.run(), RunOutcome::Halted);
+    EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
     EXPECT_EQ(user.pumps, 3);
 
     events.clear();
     tasks.setLines({write::Lbl(u"a"), write::Jmp(u"nowhere"), write::Jmp(u"a")});
     TaskRunner boxes(tasks, vars, keep, desktop, user, &host);
     user.onPump = {};
-    user.onMessage = [&boxes](const QString&) { boxes.control().requestStop(); };
-    EXPECT_EQ(boxes.run(), RunOutcome::Halted);
+    user.onMessage = [&boxes](const QString&) { boxes.control().request(ControlRequest::Stop); };
+    EXPECT_EQ(boxes.run(), RunOutcome::StopAsked);
     EXPECT_EQ(events.events().size(), 2) << events.events().join(u'|').toStdString();
 }
 
@@ -371,8 +371,9 @@ TEST_F(RunTest, ALongWaitEndsOnAStop) {
     tasks.setLines({write::Wai(u"600000"), write::Var(u"never")});
     TaskRunner runner(tasks, vars, keep, desktop, sleeper, &host, clock);
     QObject owner;
-    clock.callAfter(std::chrono::seconds(1), &owner, [&runner] { runner.control().requestStop(); });
-    EXPECT_EQ(runner.run(), RunOutcome::Halted);
+    clock.callAfter(std::chrono::seconds(1), &owner,
+                    [&runner] { runner.control().request(ControlRequest::Stop); });
+    EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
     EXPECT_LE(clock.now(), std::chrono::seconds(1) + EventLoopWait::kLookInterval);
     EXPECT_EQ(vars.size(), 0);
 }
@@ -385,13 +386,13 @@ TEST_F(RunTest, APausedWaitWaitsOutItsRestAfterTheResume) {
     tasks.setLines({write::Var(u"a"), write::Wai(u"1000"), write::Var(u"b")});
     TaskRunner runner(tasks, vars, keep, desktop, sleeper, &host, clock);
     QObject owner;
-    clock.callAfter(300ms, &owner, [&runner] { runner.control().pause(); });
+    clock.callAfter(300ms, &owner, [&runner] { runner.control().request(ControlRequest::Pause); });
     clock.callAfter(5000ms, &owner, [&] {
         // Held: the place and the stores are kept.
         EXPECT_EQ(tasks.currentIndex(), 1);
         EXPECT_NE(var(u"a"), QStringLiteral("<missing>"));
         EXPECT_EQ(var(u"b"), QStringLiteral("<missing>"));
-        runner.control().resume();
+        runner.control().request(ControlRequest::Resume);
     });
     EXPECT_EQ(runner.run(), RunOutcome::Finished);
     EXPECT_NE(var(u"b"), QStringLiteral("<missing>")) << events.events().join(u'|').toStdString();
@@ -400,21 +401,64 @@ TEST_F(RunTest, APausedWaitWaitsOutItsRestAfterTheResume) {
     EXPECT_LE(clock.now(), 5700ms + 2 * EventLoopWait::kLookInterval);
 }
 
-// Step runs exactly one line and holds again, the list showing the line about to run; a stop
-// ends a held run.
+// Step runs exactly one line and holds again, the list showing the line about to run; two steps
+// asked for at once run two lines; a stop ends a held run.
 TEST_F(RunTest, StepRunsOneLineAndHoldsAgain) {
-    tasks.setLines({write::Var(u"a"), write::Var(u"b"), write::Var(u"c")});
-    TaskRunner runner(tasks, vars, keep, desktop, user, &host);
-    runner.control().pause();
-    QStringList held;
-    user.onWait = [&] {
-        held.append(QStringLiteral("%1:%2").arg(tasks.currentIndex()).arg(vars.size()));
-        if (held.size() < 3)
-            runner.control().step();
-        else
-            runner.control().requestStop();
+    const struct {
+        const char* name;
+        int stepsPerHold;
+        QStringList held;  // line shown : variables made, at each hold
+    } cases[] = {
+        {"one step at a time", 1, {"0:0", "1:1", "2:2"}},
+        {"two quick steps", 2, {"0:0", "2:2", "4:4"}},
     };
-    EXPECT_EQ(runner.run(), RunOutcome::Halted);
-    EXPECT_EQ(held, (QStringList{"0:0", "1:1", "2:2"}));
-    EXPECT_EQ(vars.size(), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars.clear();
+        tasks.setLines({write::Var(u"a"), write::Var(u"b"), write::Var(u"c"), write::Var(u"d"),
+                        write::Var(u"e"), write::Var(u"f")});
+        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        // Held from the first look at the requests, before any line.
+        user.onPump = [&] {
+            if (user.pumps == 1)
+                runner.control().request(ControlRequest::Pause);
+        };
+        QStringList held;
+        user.onWait = [&] {
+            held.append(QStringLiteral("%1:%2").arg(tasks.currentIndex()).arg(vars.size()));
+            if (held.size() < 3) {
+                for (int i = 0; i < c.stepsPerHold; ++i)
+                    runner.control().request(ControlRequest::Step);
+            } else {
+                runner.control().request(ControlRequest::Stop);
+            }
+        };
+        user.pumps = 0;
+        EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
+        EXPECT_EQ(held, c.held);
+        user.onPump = {};
+        user.onWait = {};
+    }
+}
+
+// Requests reach only a run that is going; a stop stored before the run began (by a signal
+// handler) still stops it, and is forgotten when that run ends.
+TEST_F(RunTest, RequestsReachOnlyARunThatIsGoing) {
+    RunControl control;
+    EXPECT_FALSE(control.request(ControlRequest::Stop));
+    EXPECT_FALSE(control.stopRequested());
+
+    tasks.setLines({write::Var(u"a")});
+    control.stopFlag().store(true);
+    TaskRunner runner(tasks, vars, keep, desktop, user, &host, systemClock(), &control);
+    EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
+    EXPECT_EQ(vars.size(), 0);
+    EXPECT_FALSE(control.stopRequested());
+    EXPECT_EQ(runner.run(), RunOutcome::Finished);
+
+    // The program's end, stored by a signal, ends the run without the stop's report.
+    control.endFlag().store(true);
+    host.calls.clear();
+    EXPECT_EQ(runner.run(), RunOutcome::Ended);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("stopped")));
 }

@@ -52,6 +52,10 @@ public:
         questions.append(text);
         return SaveChoice::Discard;
     }
+    bool choose(QWidget*, const QString& text, const QString&, const QString&) override {
+        questions.append(text);
+        return true;
+    }
     std::optional<int> askNumber(QWidget*, const QString& caption, const QString&, int value, int,
                                  int) override {
         questions.append(caption);

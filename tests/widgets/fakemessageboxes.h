@@ -36,6 +36,13 @@ public:
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
 
+    bool choose(QWidget*, const QString& text, const QString&, const QString&) override {
+        questions.append(text);
+        if (whileShown)
+            whileShown(text);
+        return answers.isEmpty() || answers.takeFirst();
+    }
+
     std::optional<int> askNumber(QWidget*, const QString& caption, const QString&, int, int,
                                  int) override {
         questions.append(caption);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace velmorin {
+
+// SIGTERM, SIGINT and SIGHUP — a kill, Ctrl+C, a logout or a closed terminal. The handler does
+// two things only: it stores true to the flag it was given (the run loop looks at that flag
+// before every line, so nothing more is typed or clicked once the signal has landed) and it
+// writes a byte to a pipe, which reaches the `received` callback on the thread that made this
+// object when that thread has an event loop. A second signal, of whatever kind, changes nothing:
+// releasing what the run holds always comes before the end. One per process.
+class EndSignals final {
+public:
+    explicit EndSignals(std::atomic<bool>& flag, std::function<void(int signal)> received = {});
+    ~EndSignals();
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+    // The first signal that arrived, 0 while none has.
+    static int first();
+    // Readable once a signal has arrived, for a wait outside any event loop.
+    static int wakeDescriptor();
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+}  // namespace velmorin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A task list with unsaved changes, kept when the program is ended by a signal (a logout, a
+// kill) where no question can be asked, and offered at the next start. The copies live in
+// $XDG_STATE_HOME/velmorin2 (~/.local/state/velmorin2 without it), one task file and the name of
+// the file the list came from for each program that ended so.
+namespace velmorin::recovery {
+
+QString folder();
+
+// Keeps the lines (code page 932, or UTF-8 with a byte-order mark where the code page cannot
+// hold them) and the name of their file. Whether both were written.
+bool save(const QStringList& lines, const QString& path);
+
+struct Copy {
+    QStringList lines;
+    QString path;  // the file the list came from, or the untitled name
+    QString file;  // where the copy lies
+};
+
+// The newest copy there is, if any.
+std::optional<Copy> newest();
+// Deletes a copy once it was restored or discarded.
+void remove(const Copy& copy);
+
+}  // namespace velmorin::recovery
