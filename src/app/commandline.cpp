@@ -1,6 +1,45 @@
 #include "app/commandline.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 namespace velmorin::commandline {
+
+namespace {
+
+// Qt words its own parser messages and help headings through the application's translators,
+// which need an application object; both programs read their command line before they make
+// theirs. For the time of one parse this lends Qt's Japanese translation, and an application
+// object when there is none yet.
+class QtJapanese {
+public:
+    QtJapanese() {
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
+        if (m_translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),
+                              QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&m_translator);
+    }
+    ~QtJapanese() { QCoreApplication::removeTranslator(&m_translator); }
+    QtJapanese(const QtJapanese&) = delete;
+    QtJapanese& operator=(const QtJapanese&) = delete;
+
+private:
+    static inline char m_name[] = "velmorin";
+    static inline char* m_argv[] = {m_name, nullptr};
+    int m_argc = 1;
+    std::unique_ptr<QCoreApplication> m_app;
+    QTranslator m_translator;
+};
+
+}  // namespace
 
 QString version() {
     return QStringLiteral(VELMORIN_VERSION);
@@ -16,18 +55,47 @@ int answer(Request request, const QString& text, std::FILE* out, std::FILE* err)
     return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
 }
 
+QString systemError(int error) {
+    switch (error) {
+        case ENOENT:
+            return QStringLiteral(u"存在しません");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral(u"権限がありません");
+        case EISDIR:
+            return QStringLiteral(u"フォルダーです");
+        case ENOTDIR:
+            return QStringLiteral(u"途中の名前がフォルダーではありません");
+        case ENOSPC:
+            return QStringLiteral(u"空き容量がありません");
+        case EPIPE:
+            return QStringLiteral(u"読み手がいなくなりました");
+        case EROFS:
+            return QStringLiteral(u"読み取り専用です");
+        case ENAMETOOLONG:
+            return QStringLiteral(u"名前が長すぎます");
+        default:
+            break;
+    }
+    // Anything rarer keeps the system's own words, with the number to look them up by.
+    return QStringLiteral(u"エラー %1: %2")
+        .arg(error)
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 Parser::Parser(QString program, const QString& description)
     : m_program(std::move(program)),
       m_help({QStringLiteral("h"), QStringLiteral("help")},
-             QStringLiteral("Show this help and exit.")),
+             QStringLiteral(u"このヘルプを表示して終わります。")),
       m_version({QStringLiteral("v"), QStringLiteral("version")},
-                QStringLiteral("Show the version and exit.")) {
+                QStringLiteral(u"版を表示して終わります。")) {
     m_parser.setApplicationDescription(description);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
 }
 
 Request Parser::parse(const QStringList& arguments) {
+    const QtJapanese japanese;
     if (!m_parser.parse(arguments))
         return fail(m_parser.errorText());
     if (m_parser.isSet(m_help)) {
@@ -47,7 +115,7 @@ Request Parser::parse(const QStringList& arguments) {
 
 Request Parser::fail(const QString& message) {
     m_text =
-        QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(m_program, message);
+        QStringLiteral(u"%1: %2\n使い方は '%1 --help' で表示されます。\n").arg(m_program, message);
     return Request::UsageError;
 }
 

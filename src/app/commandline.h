@@ -27,6 +27,9 @@ QString version();
 // cannot be written.
 int answer(Request request, const QString& text, std::FILE* out, std::FILE* err);
 
+// What a failed system call's errno means, in Japanese, for a message that names the file.
+QString systemError(int error);
+
 // A parser that knows -h/--help and -v/--version, and takes PROGRAM's own options from the
 // caller. Both programs share its wording and its handling of help, version and errors.
 class Parser {
@@ -36,7 +39,8 @@ public:
     QCommandLineParser& qt() { return m_parser; }
 
     // Parses ARGUMENTS (the program's name first, as argv has it). Proceed when the caller is
-    // to go on reading its options; otherwise text() holds what to print.
+    // to go on reading its options; otherwise text() holds what to print, Qt's own words in
+    // Japanese.
     Request parse(const QStringList& arguments);
     const QString& text() const { return m_text; }
 

@@ -8,6 +8,9 @@
 #include "platform/x11/x11capture.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <optional>
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,11 +24,6 @@ namespace {
 
 constexpr int kWriteError = 1;
 constexpr int kUsageError = 2;
-
-struct Options {
-    QString file;
-    int pauseThresholdMs = recording::kDefaultPauseThresholdMs;
-};
 
 // The self-pipe that ends the wait: the signal handler, the stop key and the end of the capture
 // each write one byte to it.
@@ -42,85 +40,124 @@ extern "C" void onSignal(int) {
     errno = saved;
 }
 
-commandline::Parsed<Options> parse(const QByteArrayList& arguments) {
-    commandline::Parsed<Options> parsed;
-    commandline::Parser parser(
-        QStringLiteral("velmorin2-run"),
-        QStringLiteral("Records what is done on the X11 desktop until Pause (or Ctrl+Alt+Pause, "
-                       "or Ctrl+C here) and writes it to FILE as a Velmorin２ task file."));
-    QCommandLineParser& qt = parser.qt();
-    const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("Record into FILE (code page 932)."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption pause(
-        QStringLiteral("record-pause"),
-        QStringLiteral("Write pauses longer than MS milliseconds as waits (default 100; 0: none)."),
-        QStringLiteral("MS"));
-    qt.addOption(record);
-    qt.addOption(pause);
-    QStringList decoded{QStringLiteral("velmorin2-run")};
-    for (const QByteArray& argument : arguments)
-        decoded.append(QFile::decodeName(argument));
-    parsed.request = parser.parse(decoded);
-    parsed.text = parser.text();
-    if (parsed.request != commandline::Request::Proceed)
-        return parsed;
-    const auto refuse = [&](const QString& message) {
-        parsed.request = parser.fail(message);
-        parsed.text = parser.text();
-        return parsed;
-    };
-    if (!qt.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("--record takes no task file to run"));
-    parsed.options.file = qt.value(record);
-    if (parsed.options.file.isEmpty())
-        return refuse(QStringLiteral("--record needs a FILE"));
-    if (qt.isSet(pause)) {
-        bool ok = false;
-        const int ms = qt.value(pause).toInt(&ok);
-        if (!ok || ms < 0)
-            return refuse(
-                QStringLiteral("--record-pause needs a whole number of 0 or more, not '%1'")
-                    .arg(qt.value(pause)));
-        parsed.options.pauseThresholdMs = ms;
-    }
-    return parsed;
-}
-
 void print(std::FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stream);
 }
 
-}  // namespace
-
-bool isRecordCommandLine(const QByteArrayList& arguments) {
-    for (const QByteArray& argument : arguments) {
-        if (argument == "--record" || argument.startsWith("--record="))
-            return true;
-    }
-    return false;
+void printError(std::FILE* err, const QString& text) {
+    print(err, QStringLiteral("velmorin2-run: ") + text);
 }
 
-int recordCommandLine(const QByteArrayList& arguments, std::FILE* out, std::FILE* err) {
-    const commandline::Parsed<Options> parsed = parse(arguments);
-    if (parsed.request != commandline::Request::Proceed)
-        return commandline::answer(parsed.request, parsed.text, out, err);
-    const Options& options = parsed.options;
+// Waits for the wake pipe at most MS milliseconds (-1: for ever); true when it was woken.
+bool waitForWake(int fd, int ms) {
+    pollfd wakeFd{.fd = fd, .events = POLLIN, .revents = 0};
+    int ready = 0;
+    while ((ready = poll(&wakeFd, 1, ms)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
+// What FILE holds before the recorded lines: nothing for a new file, its own lines with
+// --append. Empty when it could not be read, with the reason on ERR.
+std::optional<QStringList> linesBefore(const RunnerOptions& options, const QString& name,
+                                       std::FILE* err) {
+    if (!QFileInfo::exists(name))
+        return QStringList();
+    if (options.ontoExisting == RunnerOptions::OntoExisting::Refuse) {
+        printError(err, QStringLiteral(u"'%1' は既にあるため、書き換えません (後ろに加えるには "
+                                       u"--append を指定します)")
+                            .arg(name));
+        return std::nullopt;
+    }
+    taskfiles::ReadResult read = taskfiles::readFile(options.file, options.encoding);
+    switch (read.problem) {
+        case taskfiles::ReadProblem::None:
+            return std::move(read.lines);
+        case taskfiles::ReadProblem::CannotOpen:
+        case taskfiles::ReadProblem::CannotRead:
+            printError(err, QStringLiteral(u"'%1' を読めません: %2")
+                                .arg(name, commandline::systemError(read.systemError)));
+            break;
+        case taskfiles::ReadProblem::TooLarge:
+        case taskfiles::ReadProblem::TooManyLines:
+            printError(err, QStringLiteral(u"'%1' はタスクファイルの上限 (%2 行、16 MiB) を"
+                                           u"超えています")
+                                .arg(name)
+                                .arg(taskfile::kMaxLines));
+            break;
+    }
+    return std::nullopt;
+}
+
+// Writes what was recorded, once, at the end. The lines of FILE are read again now, so what
+// another program wrote there meanwhile is kept too.
+int writeRecording(const RunnerOptions& options, const QStringList& recorded, std::FILE* out,
+                   std::FILE* err) {
+    const QString name = QFile::decodeName(options.file);
+    if (recorded.isEmpty()) {
+        print(out, QStringLiteral(u"記録した行がないため、'%1' はそのままです").arg(name));
+        return 0;
+    }
+    const auto lost = [&](const QString& why) {
+        printError(err, why + QStringLiteral(u"。記録した行を標準出力に出します"));
+        for (const QString& line : recorded)
+            print(out, line);
+        return kWriteError;
+    };
+    const std::optional<QStringList> before = linesBefore(options, name, err);
+    if (!before)
+        return lost(QStringLiteral(u"'%1' に書きませんでした").arg(name));
+    const QStringList lines = *before + recorded;
+    if (lines.size() > taskfile::kMaxLines)
+        return lost(QStringLiteral(u"'%1' は %2 行になり、タスクファイルの上限 %3 行を超えるため、"
+                                   u"書きませんでした")
+                        .arg(name)
+                        .arg(lines.size())
+                        .arg(taskfile::kMaxLines));
+    const taskfiles::WriteResult written = taskfiles::writeFile(name, lines);
+    switch (written.problem) {
+        case taskfiles::WriteProblem::None:
+            break;
+        case taskfiles::WriteProblem::Unencodable:
+            return lost(QStringLiteral(u"'%1' の %2 行目に Shift_JIS で保存できない文字があるため、"
+                                       u"書きませんでした")
+                            .arg(name)
+                            .arg(written.unencodableLine + 1));
+        case taskfiles::WriteProblem::CannotWrite:
+            return lost(QStringLiteral(u"'%1' に書けませんでした").arg(name));
+    }
+    if (before->isEmpty()) {
+        print(out, QStringLiteral(u"%1 行を '%2' に書きました").arg(recorded.size()).arg(name));
+    } else {
+        print(out,
+              QStringLiteral(u"%1 行を '%2' の後ろに加えました").arg(recorded.size()).arg(name));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int recordCommandLine(const RunnerOptions& options, std::FILE* out, std::FILE* err) {
+    // Refused before anything is recorded: a FILE that must not be overwritten or cannot be read.
+    if (!linesBefore(options, QFile::decodeName(options.file), err))
+        return kUsageError;
 
     // XWayland would show only the input of X clients: a Wayland session is refused outright.
     const QString platform = platformForEnvironment({}, qEnvironmentVariable("XDG_SESSION_TYPE"),
                                                     qEnvironmentVariable("WAYLAND_DISPLAY"),
                                                     qEnvironmentVariable("DISPLAY"));
     if (platform != QLatin1String("xcb")) {
-        print(err, QStringLiteral("velmorin2-run: recording needs an X11 session; no Wayland "
-                                  "protocol lets a program see the whole desktop's input"));
+        printError(err, QStringLiteral(u"記録には X11 のセッションが必要です。Wayland には、"
+                                       u"デスクトップ全体の入力をプログラムに見せるプロトコルが"
+                                       u"ありません"));
         return kUsageError;
     }
 
     int wakePipe[2];
     if (pipe(wakePipe) != 0) {
-        print(err, QStringLiteral("velmorin2-run: cannot make a pipe"));
+        printError(err,
+                   QStringLiteral(u"パイプを作れません: %1").arg(commandline::systemError(errno)));
         return kUsageError;
     }
     g_wakeWrite = wakePipe[1];
@@ -129,6 +166,23 @@ int recordCommandLine(const QByteArrayList& arguments, std::FILE* out, std::FILE
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    const auto restoreSignals = [&] {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        close(wakePipe[0]);
+        close(wakePipe[1]);
+        g_wakeWrite = -1;
+    };
+
+    // Time to reach the window to work in; Ctrl+C meanwhile records nothing.
+    for (int left = options.delaySeconds; left > 0; --left) {
+        print(out, QStringLiteral(u"%1 秒後に記録を始めます").arg(left));
+        if (waitForWake(wakePipe[0], 1000)) {
+            restoreSignals();
+            print(out, QStringLiteral(u"記録を始める前に取りやめました"));
+            return 0;
+        }
+    }
 
     recording::Recorder recorder(options.pauseThresholdMs);
     std::mutex recorderMutex;
@@ -145,34 +199,22 @@ int recordCommandLine(const QByteArrayList& arguments, std::FILE* out, std::FILE
             wake();
         });
     if (!started) {
-        print(err, QStringLiteral("velmorin2-run: cannot record: %1").arg(capture.error()));
+        restoreSignals();
+        printError(err, QStringLiteral(u"記録を開始できません: %1").arg(capture.error()));
         return kUsageError;
     }
-    print(out, QStringLiteral("recording: Pause ends it"));
-    pollfd fd{.fd = wakePipe[0], .events = POLLIN, .revents = 0};
-    while (poll(&fd, 1, -1) < 0 && errno == EINTR) {
-    }
+    print(out, QStringLiteral(u"記録中です (Pause キーまたは Ctrl+C で終わります)"));
+    waitForWake(wakePipe[0], -1);
     capture.stop();
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    close(wakePipe[0]);
-    close(wakePipe[1]);
-    g_wakeWrite = -1;
+    restoreSignals();
 
     recorder.finish();
     if (serverGone)
-        print(err, QStringLiteral("velmorin2-run: the X server went away; what was recorded "
-                                  "until then is kept"));
+        printError(err, QStringLiteral(u"ディスプレイとの接続が切れたため、記録を終えました。"
+                                       u"それまでに記録した行は残します"));
     if (!recorder.report().isEmpty())
         print(err, recorder.report());
-    const taskfiles::WriteResult written = taskfiles::writeFile(options.file, recorder.lines());
-    if (written.problem != taskfiles::WriteProblem::None) {
-        print(err, QStringLiteral("velmorin2-run: cannot write %1").arg(options.file));
-        return kWriteError;
-    }
-    print(out,
-          QStringLiteral("%1 lines written to %2").arg(recorder.lines().size()).arg(options.file));
-    return 0;
+    return writeRecording(options, recorder.lines(), out, err);
 }
 
 }  // namespace velmorin

@@ -1,4 +1,3 @@
-#include "app/recordcli.h"
 #include "app/runnercli.h"
 
 #include <QByteArrayList>
@@ -25,7 +24,5 @@ int main(int argc, char** argv) {
     QByteArrayList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
-    if (velmorin::isRecordCommandLine(arguments))
-        return velmorin::recordCommandLine(arguments, stdout, stderr);
     return velmorin::runCommandLine(arguments, stdin, stdout, stderr);
 }

@@ -1,6 +1,8 @@
 #include "app/runnercli.h"
 
 #include "app/commandline.h"
+#include "app/recordcli.h"
+#include "app/runneroptions.h"
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
@@ -33,16 +35,7 @@ constexpr int kFindings = 1;
 constexpr int kNotDone = 1;
 constexpr int kUsageError = 2;
 
-struct Options {
-    taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
-    RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
-    DesktopRequest desktop = DesktopRequest::Log;
-    std::optional<qint64> maxLines;
-    // Report the lines that will not do what they seem to, instead of running.
-    bool check = false;
-    // The name as the system gave it: a name that is not valid UTF-8 must still open.
-    QByteArray file;
-};
+using Options = RunnerOptions;
 
 // Writes each event as one UTF-8 line as it happens, so a long run shows its progress. The
 // first write that fails ends the record: nothing more is written, and whoever listens is told.
@@ -75,92 +68,6 @@ private:
     std::function<void()> m_onFailure;
 };
 
-// The bytes of the argument that the parser read as FILE: a name need not be valid in the
-// locale's encoding, and decoding it would change it.
-QByteArray fileBytes(const QByteArrayList& arguments, const QString& file) {
-    for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
-        if (QFile::decodeName(arguments[i]) == file)
-            return arguments[i];
-    }
-    return QFile::encodeName(file);
-}
-
-commandline::Parsed<Options> parse(const QByteArrayList& arguments) {
-    commandline::Parsed<Options> parsed;
-    commandline::Parser parser(
-        QStringLiteral("velmorin2-run"),
-        QStringLiteral(
-            "Runs a Velmorin２ task file without windows and prints, one line each, what "
-            "it does; then the variable table and the keep store.\n"
-            "FILE - reads standard input; a task file holds at most 10000 lines and "
-            "16 MiB."));
-    QCommandLineParser& qt = parser.qt();
-    const QCommandLineOption utf8(QStringLiteral("utf8"),
-                                  QStringLiteral("Read FILE as UTF-8 instead of code page 932."));
-    const QCommandLineOption instant(QStringLiteral("instant"),
-                                     QStringLiteral("Print each wait and return at once."));
-    const QCommandLineOption maxLines(QStringLiteral("max-lines"),
-                                      QStringLiteral("Stop once N lines have run."),
-                                      QStringLiteral("N"));
-    const QCommandLineOption desktop(QStringLiteral("desktop"),
-                                     QStringLiteral("Record only (log, the default), or also act "
-                                                    "on the desktop: x11, wayland (wlroots), "
-                                                    "portal, or auto (as the program chooses)."),
-                                     QStringLiteral("log|x11|wayland|portal|auto"));
-    const QCommandLineOption check(
-        QStringLiteral("check"),
-        QStringLiteral("Print the lines that will not do what they seem to; run nothing."));
-    for (const QCommandLineOption& option : {utf8, instant, maxLines, desktop, check})
-        qt.addOption(option);
-    qt.addPositionalArgument(QStringLiteral("FILE"),
-                             QStringLiteral("The task file, - for standard input."));
-
-    QStringList decoded{QStringLiteral("velmorin2-run")};
-    for (const QByteArray& argument : arguments)
-        decoded.append(QFile::decodeName(argument));
-    const auto refuse = [&](const QString& message) {
-        parsed.request = parser.fail(message);
-        parsed.text = parser.text();
-        return parsed;
-    };
-    parsed.request = parser.parse(decoded);
-    parsed.text = parser.text();
-    if (parsed.request != commandline::Request::Proceed)
-        return parsed;
-
-    Options& options = parsed.options;
-    if (qt.isSet(utf8))
-        options.encoding = taskfile::Encoding::Utf8;
-    if (qt.isSet(instant))
-        options.waits = RecordingUser::Waits::Instant;
-    options.check = qt.isSet(check);
-    if (qt.isSet(maxLines)) {
-        const QString value = qt.value(maxLines);
-        bool ok = false;
-        const qint64 lines = value.toLongLong(&ok);
-        if (!ok || lines < 0)
-            return refuse(QStringLiteral("--max-lines needs a whole number of 0 or more, not '%1'")
-                              .arg(value));
-        options.maxLines = lines;
-    }
-    if (qt.isSet(desktop)) {
-        const QString value = qt.value(desktop);
-        const std::optional<DesktopRequest> request = desktopRequestNamed(value);
-        if (!request)
-            return refuse(
-                QStringLiteral("--desktop takes log, x11, wayland, portal or auto, not '%1'")
-                    .arg(value));
-        options.desktop = *request;
-    }
-    const QStringList files = qt.positionalArguments();
-    if (files.isEmpty())
-        return refuse(QStringLiteral("no task file given"));
-    if (files.size() > 1)
-        return refuse(QStringLiteral("only one task file can be run, got '%1' too").arg(files[1]));
-    options.file = fileBytes(arguments, files[0]);
-    return parsed;
-}
-
 // What went wrong with the task file, for standard error.
 QString readProblem(const QString& name, const taskfiles::ReadResult& read) {
     switch (read.problem) {
@@ -168,21 +75,25 @@ QString readProblem(const QString& name, const taskfiles::ReadResult& read) {
             break;
         case taskfiles::ReadProblem::CannotOpen:
         case taskfiles::ReadProblem::CannotRead:
-            return QStringLiteral("cannot read '%1': %2")
-                .arg(name, QString::fromLocal8Bit(std::strerror(read.systemError)));
+            return QStringLiteral(u"'%1' を読めません: %2")
+                .arg(name, commandline::systemError(read.systemError));
         case taskfiles::ReadProblem::TooLarge:
             return QStringLiteral(
-                       "'%1' is larger than %2 bytes (16 MiB), more than a task file of "
-                       "%3 lines needs")
+                       u"'%1' は %2 バイト (16 MiB) を超えています。%3 行の"
+                       u"タスクファイルにこれほどは要りません")
                 .arg(name)
                 .arg(taskfile::kMaxFileBytes)
                 .arg(taskfile::kMaxLines);
         case taskfiles::ReadProblem::TooManyLines:
-            return QStringLiteral("'%1' has more than %2 lines, the most a task list holds")
+            return QStringLiteral(u"'%1' は作業リストに入る %2 行を超えています")
                 .arg(name)
                 .arg(taskfile::kMaxLines);
     }
     return {};
+}
+
+void printError(std::FILE* err, const QString& text) {
+    std::fprintf(err, "velmorin2-run: %s\n", text.toLocal8Bit().constData());
 }
 
 // Prints each finding as "FILE:LINE: text"; 0 when there is none, 1 when there are findings or
@@ -193,8 +104,8 @@ int printFindings(const QString& name, const QStringList& lines, std::FILE* out,
     for (const checker::Finding& finding : findings)
         sink.record(QStringLiteral("%1:%2: %3").arg(name).arg(finding.line + 1).arg(finding.text));
     if (sink.error() != 0) {
-        std::fprintf(err, "velmorin2-run: cannot write the findings to standard output: %s\n",
-                     std::strerror(sink.error()));
+        printError(err, QStringLiteral(u"検査結果を標準出力に書けません: %1")
+                            .arg(commandline::systemError(sink.error())));
         return kWriteError;
     }
     return findings.empty() ? 0 : kFindings;
@@ -256,8 +167,7 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
                                  : RecordingUser::Waits::EventLoop);
     RunListener registry([&control](ControlRequest request) { return control.request(request); });
     if (QString error; !registry.listen(error))
-        std::fprintf(err, "velmorin2-run: velmorin2 --stop will not reach this run: %s\n",
-                     error.toLocal8Bit().constData());
+        printError(err, QStringLiteral(u"velmorin2 --stop はこの実行に届きません: %1").arg(error));
     std::optional<StopKey> stopKey;
     if (session.choice.backend == DesktopBackend::X11) {
         stopKey.emplace();
@@ -274,9 +184,11 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
 }  // namespace
 
 int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* out, std::FILE* err) {
-    const commandline::Parsed<Options> parsed = parse(arguments);
+    const commandline::Parsed<Options> parsed = parseRunnerCommandLine(arguments);
     if (parsed.request != commandline::Request::Proceed)
         return commandline::answer(parsed.request, parsed.text, out, err);
+    if (parsed.options.mode == Options::Mode::Record)
+        return recordCommandLine(parsed.options, out, err);
     const Options* options = &parsed.options;
     const std::optional<taskfile::Encoding> encoding = options->encoding;
     taskfiles::ReadResult read = options->file == "-"
@@ -284,10 +196,10 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
                                      : taskfiles::readFile(options->file, encoding);
     const QString name = QFile::decodeName(options->file);
     if (read.problem != taskfiles::ReadProblem::None) {
-        std::fprintf(err, "velmorin2-run: %s\n", readProblem(name, read).toLocal8Bit().constData());
+        printError(err, readProblem(name, read));
         return kUsageError;
     }
-    if (options->check)
+    if (options->mode == Options::Mode::Check)
         return printFindings(name, read.lines, out, err);
 
     LineListSource tasks(std::move(read.lines));
@@ -319,7 +231,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits);
         outcome = run(desktop, user);
     }
-    if (outcome == RunOutcome::StopAsked)
+    if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));
 
     // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
@@ -330,8 +242,8 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     for (const QString& row : keep.rows())
         sink.record(escapeLineBreaks(row));
     if (sink.error() != 0) {
-        std::fprintf(err, "velmorin2-run: cannot write the record to standard output: %s\n",
-                     std::strerror(sink.error()));
+        printError(err, QStringLiteral(u"実行の記録を標準出力に書けません: %1")
+                            .arg(commandline::systemError(sink.error())));
         return kWriteError;
     }
     switch (*outcome) {
@@ -340,6 +252,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
             // interrupt.
             return 128 + (EndSignals::first() != 0 ? EndSignals::first() : SIGINT);
         case RunOutcome::DesktopRefused:
+        case RunOutcome::ValueTooLong:
             // Something was not done: a script must not read it as success.
             return kNotDone;
         case RunOutcome::Empty:

@@ -7,13 +7,11 @@
 namespace velmorin {
 
 // The command-line runner: runs a task file through the engine with the log desktop and prints
-// what happened, one event per line, then the rows of both stores.
+// what happened, one event per line, then the rows of both stores. Its options and modes are
+// those of runneroptions.h; --record hands over to recordcli.h.
 //
-//   velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11|wayland|portal|auto] FILE
-//   velmorin2-run --check [--utf8] FILE
-//   velmorin2-run --help | --version
-//
-// FILE "-" is standard input. The log desktop (the default) only records; every other desktop
+// FILE "-" is standard input. Without --utf8 the file's encoding is recognised as the editor
+// recognises it. The log desktop (the default) only records; every other desktop
 // records and then really moves the pointer, types, closes windows and sets the clipboard. Auto
 // takes the one the program would choose for the session.
 // The arguments are the bytes the system gave, so any file name the system accepts opens.

@@ -186,8 +186,8 @@ void CommandDialog::fitTexts(QPushButton* ok, QPushButton* cancel) {
             !qobject_cast<QComboBox*>(widget)) {
             continue;
         }
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // A combo box that adjusts to its contents shrinks to them whenever its entries change,
+        // below its declared width; measured once here, it keeps the width it is given.
         const int needed = widget->sizeHint().width();
         if (needed > widget->width())
             widget->resize(needed, widget->height());
@@ -278,17 +278,28 @@ void CommandDialog::chooseKind(int index, int kind) {
 }
 
 void CommandDialog::orderTabs() {
-    // Tab walks the inputs as they stand, column by column from the left and down each column
-    // (a field, then its kind options), then OK and Cancel; the preview comes last.
+    // Tab walks the fields of the top row from the left, then the kind options under them, then
+    // any other options, then OK and Cancel; the preview comes last. Only this window's own
+    // controls: an open list is a window of its own.
+    enum class Tier : quint8 { Field, KindOption, Option, Button };
+    const auto tier = [this](QWidget* w) {
+        if (qobject_cast<QPushButton*>(w))
+            return Tier::Button;
+        if (qobject_cast<QRadioButton*>(w))
+            return w->parentWidget() == this ? Tier::Option : Tier::KindOption;
+        return Tier::Field;
+    };
     QList<QWidget*> inputs;
     for (QWidget* widget : findChildren<QWidget*>()) {
-        if (widget->focusPolicy() & Qt::TabFocus && widget != m_preview)
+        if (widget->focusPolicy() & Qt::TabFocus && widget != m_preview && widget->window() == this)
             inputs.append(widget);
     }
     const auto place = [this](QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
-    std::stable_sort(inputs.begin(), inputs.end(), [&place](QWidget* a, QWidget* b) {
+    std::stable_sort(inputs.begin(), inputs.end(), [&](QWidget* a, QWidget* b) {
         const QPoint pa = place(a);
         const QPoint pb = place(b);
+        if (tier(a) != tier(b))
+            return tier(a) < tier(b);
         return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
     });
     inputs.append(m_preview);

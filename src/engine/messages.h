@@ -16,6 +16,8 @@ inline const QString kWaitString = QStringLiteral(u"時間指定に文字列は�
 inline const QString kPosString = QStringLiteral(u"座標に文字列は使えません");
 inline const QString kFileMissing = QStringLiteral(u"ファイルが見つかりません");
 inline const QString kFileUnreadable = QStringLiteral(u"ファイルを読み込めません");
+inline const QString kValueTooLong =
+    QStringLiteral(u"値が長すぎるため（上限は16777216文字）、ここで実行を終えます");
 inline const QString kFileUnwritable = QStringLiteral(u"ファイルに書き込めません");
 
 }  // namespace velmorin::msg

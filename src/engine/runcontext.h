@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/linecache.h"
+#include "engine/messages.h"
 #include "engine/runcontrol.h"
 #include "engine/tasksource.h"
 #include "language/keepstore.h"
@@ -81,6 +82,21 @@ public:
     }
     bool desktopRefused() const { return m_desktopRefused; }
 
+    // The longest value a variable or keep row holds, in UTF-16 units: far more than any task
+    // needs, and far below what the memory of the machine holds, so a loop that keeps doubling
+    // a string ends with a message instead of the program.
+    static constexpr qsizetype kMaxValueLength = qsizetype{16} << 20;
+    // Whether a value of LENGTH may be stored. When it may not, says so and ends the run at this
+    // line, before the value is built.
+    bool valueFits(qsizetype length) {
+        if (length <= kMaxValueLength)
+            return true;
+        ui.message(msg::kValueTooLong);
+        m_valueTooLong = true;
+        return false;
+    }
+    bool valueTooLong() const { return m_valueTooLong; }
+
 private:
     // A held run wakes at least this often; a request wakes it sooner.
     static constexpr double kHoldSliceMs = 1000;
@@ -88,6 +104,7 @@ private:
     quint64 m_randomState;
     bool m_endRequested = false;
     bool m_desktopRefused = false;
+    bool m_valueTooLong = false;
 };
 
 }  // namespace velmorin

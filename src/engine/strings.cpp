@@ -42,7 +42,11 @@ void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
     const QString value = ctx.keep.value(row);
     if (!isStringValue(value))
         return;
-    ctx.keep.write(row, quotedString(stringContent(value).toString().append(stringContent(piece))));
+    const QStringView head = stringContent(value);
+    const QStringView tail = stringContent(piece);
+    if (!ctx.valueFits(head.size() + tail.size() + 2))
+        return;
+    ctx.keep.write(row, quotedString(head.toString().append(tail)));
 }
 
 void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {

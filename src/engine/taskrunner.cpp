@@ -65,6 +65,8 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
             return RunOutcome::StopAsked;
         if (ctx.desktopRefused())
             return RunOutcome::DesktopRefused;
+        if (ctx.valueTooLong())
+            return RunOutcome::ValueTooLong;
         return std::nullopt;
     };
 

@@ -7,6 +7,7 @@
 #include "language/taskfile.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <unordered_set>
@@ -18,6 +19,25 @@ namespace {
 // A field as the finding names it, in one row whatever it holds.
 QString quoted(QStringView field) {
     return asOneRow(QStringLiteral(u"[ %1 ]").arg(field));
+}
+
+// Whether a text is a number as a whole, as a dialog writes one: sign, digits with at most one
+// ".", an exponent, or "&H" and hexadecimal digits. Blanks anywhere are ignored, as the engine
+// ignores them. Whatever else the text holds, the engine stops reading there.
+bool readsWhole(QStringView text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([EeDd][+-]?\\d+)?$|^&[Hh][0-9A-Fa-f]+$"));
+    QString packed = text.toString();
+    packed.remove(QRegularExpression(QStringLiteral("[ \t\n]")));
+    return number.match(packed).hasMatch();
+}
+
+// The declared name sits between "[ " and " ]": the reader skips one character after "[" and
+// one before "]", so a name written "[cnt]" declares "n".
+bool blankFramed(QStringView line) {
+    const qsizetype open = line.indexOf(marker::kOpen);
+    const qsizetype close = line.indexOf(marker::kClose);
+    return open >= 0 && close > open + 2 && line[open + 1] == u' ' && line[close - 1] == u' ';
 }
 
 // Where the jumps go: Jmp takes the first line of a label, If* the last.
@@ -89,12 +109,17 @@ private:
         }
         switch (*line.opcode) {
             case Opcode::Var:
+                if (!blankFramed(text))
+                    report(
+                        QStringLiteral(u"名前が「[ 」と「 ]」の間にないため、変数 %1 を準備します")
+                            .arg(quoted(line[OnlyField::Value].text)));
                 m_declared.insert(line[OnlyField::Value].key.label());
                 return;
             case Opcode::Mov:
                 return checkMov(line);
             case Opcode::Inc:
-                return variable(line[IncField::Name]);
+                variable(line[IncField::Name]);
+                return number(line[IncField::Amount], u"%1 ほど増やします");
             case Opcode::Psh:
                 variable(line[PshField::Name]);
                 return keepRow(line[PshField::Row]);
@@ -111,12 +136,12 @@ private:
             case Opcode::SV:
                 return variable(line[OnlyField::Value]);
             case Opcode::Cal:
-                operand(line[CalField::Left]);
-                operand(line[CalField::Right]);
+                operand(line[CalField::Left], u"%1 として計算します");
+                operand(line[CalField::Right], u"%1 として計算します");
                 return variable(line[CalField::Result]);
             case Opcode::Pos:
-                operand(line[PosField::X]);
-                return operand(line[PosField::Y]);
+                operand(line[PosField::X], u"X 座標を %1 にします");
+                return operand(line[PosField::Y], u"Y 座標を %1 にします");
             case Opcode::Clk:
                 return checkClk(line[OnlyField::Value].text);
             case Opcode::Lbl:
@@ -129,7 +154,7 @@ private:
             case Opcode::If:
                 return checkIf(line);
             case Opcode::Wai:
-                return operand(line[OnlyField::Value]);
+                return operand(line[OnlyField::Value], u"%1 ミリ秒待ちます");
             case Opcode::Cat:
                 keepRow(line[CatField::Row]);
                 if (!isStringValue(line[CatField::Text].text))
@@ -166,6 +191,8 @@ private:
 
     void checkMov(const DecodedLine& line) {
         variable(line[MovField::Target]);
+        if (line.holds(MovForm::FromString) && line.has(MovField::Literal))
+            checkLiteral(line[MovField::Literal].text);
         const bool anyForm = line.holds(MovForm::FromVariable) || line.holds(MovForm::FromNumber) ||
                              line.holds(MovForm::FromString);
         if (!anyForm) {
@@ -199,6 +226,7 @@ private:
 
     void checkLr(const DecodedLine& line) {
         keepRow(line[LrField::Row]);
+        number(line[LrField::Count], u"%1 文字を削除します");
         const QString& side = line[LrField::Side].text;
         if (side != choice::kLeftSide && side != choice::kRightSide)
             report(QStringLiteral(u"%1 は「左」でも「右」でもないため、文字を削除しません")
@@ -260,15 +288,50 @@ private:
         report(QStringLiteral(u"[ ] の位置や文言が崩れているため、この行の一部は実行されません"));
     }
 
-    void keepRow(const Operand& row) {
-        if (!KeepStore::rowNumber(row.text))
-            report(QStringLiteral(u"変数保管庫に %1 段目はありません（0～15 段目）")
-                       .arg(quoted(row.text)));
+    // A string literal keeps its double quotes in the value; without them it is no string.
+    void checkLiteral(const QString& literal) {
+        if (literal.size() >= 2 && startsWithQuote(literal) && literal.back() == u'"')
+            return;
+        if (isStringValue(literal)) {
+            report(QStringLiteral(u"文字列 %1 が「\"」で囲まれていないため、最初と最後の1文字を"
+                                  u"除いた文字列になります")
+                       .arg(quoted(literal)));
+        } else {
+            report(QStringLiteral(u"文字列 %1 が「\"」で囲まれていないため、文字列ではなく数値 %2 "
+                                  u"になります")
+                       .arg(quoted(literal), numberText(readNumber(literal))));
+        }
     }
 
-    // A field that names a variable, or a number when it starts with a digit.
-    void operand(const Operand& field) {
-        if (!startsWithDigit(field.text))
+    void keepRow(const Operand& row) {
+        if (!KeepStore::rowNumber(row.text)) {
+            report(QStringLiteral(u"変数保管庫に %1 段目はありません（0～15 段目）")
+                       .arg(quoted(row.text)));
+            return;
+        }
+        number(row, u"変数保管庫の %1 段目を使います");
+    }
+
+    // A field the engine reads as a number: a text that is no number, or nothing, still reads
+    // as one. EFFECT says what the line then does with it (%1: the number).
+    void number(const Operand& field, const char16_t* effect) {
+        const QString value = numberText(readNumber(field.text));
+        const QString does = QString::fromUtf16(effect).arg(value);
+        if (field.text.isEmpty()) {
+            report(QStringLiteral(u"%1 は空欄のため、数値 0 と読まれます（%2）")
+                       .arg(quoted(field.text), does));
+        } else if (!readsWhole(field.text)) {
+            report(QStringLiteral(u"%1 は数値 %2 と読まれます（%3）")
+                       .arg(quoted(field.text), value, does));
+        }
+    }
+
+    // A field that names a variable, or a number when it starts with a digit; an empty one is
+    // read as 0 without any lookup.
+    void operand(const Operand& field, const char16_t* effect) {
+        if (field.text.isEmpty() || startsWithDigit(field.text))
+            number(field, effect);
+        else
             variable(field);
     }
 

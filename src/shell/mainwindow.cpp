@@ -205,7 +205,10 @@ void MainWindow::createPanels() {
     m_taskList = new TaskListWindow(m_tasks);
     connect(m_taskList, &TaskListWindow::refused, this, [this] { m_boxes.beep(); });
     m_taskList->setWindowIcon(appearance::programIcon());
-    m_taskListPanel = addPanel(m_taskList, {0, 0});
+    // A work area draws a title bar's icon only with a system menu; this one has no entries,
+    // since the panel cannot be closed, minimised or sized.
+    m_taskListPanel = addPanel(m_taskList, {0, 0}, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    m_taskListPanel->setSystemMenu(nullptr);
     m_taskListPanel->show();
 }
 
@@ -240,6 +243,7 @@ void MainWindow::newFile() {
     m_tasks.clear();
     setCurrentPath(kUntitled, false);
     m_modified = Modified::No;
+    clearFindings();
 }
 
 void MainWindow::openFile() {
@@ -264,11 +268,12 @@ bool MainWindow::openPath(const QString& path) {
     }
     if (!confirmClear())
         return false;
+    clearFindings();
     if (!exists) {
         m_tasks.clear();
         setCurrentPath(kUntitled, false);
         m_modified = Modified::No;
-        m_boxes.message(this, kMissingFile);
+        m_boxes.message(this, kMissingFile + u'\n' + path);
         return false;
     }
     setCurrentPath(path, true);
@@ -365,20 +370,31 @@ void MainWindow::showKeep() {
 
 void MainWindow::check() {
     if (!m_checkPanel) {
-        m_checkWindow = new CheckWindow;
+        m_checkWindow = new CheckWindow(m_tasks);
         connect(m_checkWindow, &CheckWindow::lineChosen, this, [this](int line) {
             if (line >= m_tasks.count())
                 return;
             showTaskList();
             m_taskList->setCurrentIndex(line);
+            // The findings stay in front, so the next one is a key away.
+            showPanel(m_checkPanel);
         });
-        // Closing only hides it: the next check shows it again where the user left it.
-        m_checkPanel =
-            addPanel(m_checkWindow, {twips::toPixels(1200), twips::toPixels(4200)},
-                     Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+        // Closing only hides it: the next check shows it again where the user left it. Unlike
+        // the fixed panels, the user sizes it to read long findings.
+        m_checkPanel = addPanel(m_checkWindow, {twips::toPixels(1200), twips::toPixels(4200)},
+                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
+        m_checkPanel->setMinimumSize(twips::size(3000, 1500));
+        m_checkPanel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_checkPanel->resize(twips::size(9000, 3600));
     }
-    m_checkWindow->showFindings(checker::check(m_tasks.lines()));
+    m_checkWindow->check();
     showPanel(m_checkPanel);
+}
+
+void MainWindow::clearFindings() {
+    if (m_checkWindow)
+        m_checkWindow->clear();
 }
 
 void MainWindow::refreshStores() {

@@ -122,6 +122,8 @@ private:
                             Qt::WindowFlags frame = Qt::WindowTitleHint);
     void showRunningLine();
     void refreshStores();
+    // Another task list starts: the findings of the last one go.
+    void clearFindings();
 
     // What a run does to the window around it.
     void lockEditing() override;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -24,14 +25,21 @@ void keepCaptionVisible(QMessageBox& box) {
 
 }  // namespace
 
-// Every box of the program is shown through here: room for the caption, and no pictures on the
-// buttons, which a Japanese desktop never shows whatever the style offers.
-int QtMessageBoxes::showBox(QMessageBox& box) {
-    keepCaptionVisible(box);
-    for (QAbstractButton* button : box.buttons())
+// Every box of the program is prepared here: a title bar with a close box only, no pictures on
+// the buttons, which a Japanese desktop never shows whatever the style offers, and what the
+// window system needs told.
+void QtMessageBoxes::prepare(QDialog& box) {
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+    for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
         button->setIcon(QIcon());
     if (m_prepareWindow)
         m_prepareWindow(box);
+}
+
+int QtMessageBoxes::showBox(QMessageBox& box) {
+    keepCaptionVisible(box);
+    prepare(box);
     // Boxes nest (one opened from an event handled while another waits): keep the outer one.
     const QPointer<QMessageBox> outer = m_open;
     m_open = &box;
@@ -55,10 +63,10 @@ bool QtMessageBoxes::question(QWidget* parent, const QString& text) {
 
 MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(QStringLiteral(u"保存する"), QMessageBox::AcceptRole);
+    QPushButton* save = box.addButton(QStringLiteral(u"保存する(&S)"), QMessageBox::AcceptRole);
     QPushButton* discard =
-        box.addButton(QStringLiteral(u"保存しない"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral(u"キャンセル"), QMessageBox::RejectRole);
+        box.addButton(QStringLiteral(u"保存しない(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral(u"キャンセル(&C)"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     showBox(box);
@@ -78,6 +86,22 @@ bool QtMessageBoxes::choose(QWidget* parent, const QString& text, const QString&
     box.setEscapeButton(firstButton);
     showBox(box);
     return box.clickedButton() == firstButton;
+}
+
+std::optional<int> QtMessageBoxes::askNumber(QWidget* parent, const QString& caption,
+                                             const QString& label, int value, int min, int max) {
+    QInputDialog box(parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(label);
+    box.setInputMode(QInputDialog::IntInput);
+    box.setIntRange(min, max);
+    box.setIntValue(value);
+    // The box lays itself out, buttons included, when first measured.
+    box.adjustSize();
+    prepare(box);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.intValue();
 }
 
 void QtMessageBoxes::closeOpenBox() {

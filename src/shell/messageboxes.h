@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,13 +23,18 @@ public:
     virtual bool question(QWidget* parent, const QString& text) = 0;
 
     enum class SaveChoice { Save, Discard, Cancel };
-    // 保存する, 保存しない and キャンセル, Cancel the default (Esc answers Cancel).
+    // 保存する(&S), 保存しない(&N) and キャンセル(&C), Cancel the default (Esc answers Cancel).
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
 
     // Two buttons named by the caller; the first is the default and Esc answers it too, so
     // only a deliberate choice takes the second. True for the first.
     virtual bool choose(QWidget* parent, const QString& text, const QString& first,
                         const QString& second) = 0;
+
+    // A whole number from MIN to MAX in a box like the others, titled CAPTION; nothing when the
+    // user cancelled (and where no one answers).
+    virtual std::optional<int> askNumber(QWidget* parent, const QString& caption,
+                                         const QString& label, int value, int min, int max) = 0;
 
     // The system's default sound: a refused action, an empty run.
     virtual void beep() = 0;
@@ -44,6 +50,8 @@ public:
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
     bool choose(QWidget* parent, const QString& text, const QString& first,
                 const QString& second) override;
+    std::optional<int> askNumber(QWidget* parent, const QString& caption, const QString& label,
+                                 int value, int min, int max) override;
     void beep() override;
     void closeOpenBox() override;
 
@@ -54,6 +62,7 @@ public:
 
 private:
     int showBox(QMessageBox& box);
+    void prepare(QDialog& box);
 
     std::function<void(QWidget&)> m_prepareWindow;
     QPointer<QMessageBox> m_open;

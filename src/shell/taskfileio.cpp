@@ -46,8 +46,9 @@ std::optional<QString> write(const QString& path, const QStringList& lines) {
             return std::nullopt;
         case taskfiles::WriteProblem::Unencodable:
             return QStringLiteral(
-                       u"%1行目にファイルへ保存できない文字があるため、保存しませんでした")
-                .arg(written.unencodableLine + 1);
+                       u"%1行目にファイルへ保存できない文字があるため、保存しませんでした\n%2")
+                .arg(written.unencodableLine + 1)
+                .arg(path);
         case taskfiles::WriteProblem::CannotWrite:
             break;
     }

@@ -56,9 +56,11 @@ void TaskListModel::replaceLine(int index, const QString& text) {
 }
 
 void TaskListModel::swapWithNext(int index) {
+    // A move, not two changed rows: whatever points at either line follows it.
+    beginMoveRows({}, index + 1, index + 1, {}, index);
     m_lines.swapItemsAt(index, index + 1);
     ++m_revision;
-    Q_EMIT dataChanged(this->index(index), this->index(index + 1));
+    endMoveRows();
 }
 
 bool TaskListModel::trim() {

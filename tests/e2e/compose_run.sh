@@ -49,19 +49,21 @@ add_line() {
 open_dialog 0 '変数を準備'
 add_line t:Cnt                                     # capitals fold: cnt
 open_dialog 1 '変数の値を変更'
-# Text1, then the kind of Text2 (number), then Text2.
-add_line t:cnt 'k:Tab Tab Tab Down shift+Tab' t:007
+# Tab walks the fields, then the kind options: Text1, Text2, Text1's kind, Text2's kind (number),
+# then back to Text2.
+add_line t:cnt 'k:Tab Tab Tab Down shift+Tab shift+Tab' t:007
 open_dialog 11 'ラベルの新規作成'
 add_line t:loop
 open_dialog 2 '変数の値を増減'
-add_line t:cnt 'k:Tab Tab Down'                    # amount 0 → 1
+add_line t:cnt 'k:Tab Down'                        # amount 0 → 1
 open_dialog 13 '条件分岐'
-# Text1 cnt; Text2 in number kind 0010; then the comparison "＜" (three down from "＝": choosing
-# a kind resets it); Text3 loop.
-add_line t:cnt 'k:Tab Tab Tab Tab Down shift+Tab' t:0010 'k:shift+Tab Down Down Down Tab Tab Tab' \
-  t:loop
+# Text1 cnt; Text2 in number kind 0010 (fields Text1, Combo1, Text2, Text3, then the kinds of
+# Text1 and Text2); then the comparison "＜" (three down from "＝": choosing a kind resets it);
+# Text3 loop.
+add_line t:cnt 'k:Tab Tab Tab Tab Tab Down shift+Tab shift+Tab shift+Tab' t:0010 \
+  'k:shift+Tab Down Down Down Tab Tab' t:loop
 open_dialog 3 '変数の値を待避'
-add_line t:cnt 'k:Tab Tab Down Down Down Down Down'   # keep row 5
+add_line t:cnt 'k:Tab Down Down Down Down Down'       # keep row 5
 
 # Save As through the file menu's access keys.
 xdotool key alt+f

@@ -15,13 +15,15 @@ start_x || fail "no X server"
 
 # record NAME STOP XDOTOOL-ARGUMENTS...: records while xdotool acts, ends the recording with
 # STOP (a key for xdotool, or INT for the signal) and leaves the lines in $work/NAME.txt. Pauses
-# above $pause ms (100 unless set) become waits.
+# above $pause ms (100 unless set) become waits; $extra holds more options (--append).
 record() {
   local name=$1 stop=$2; shift 2
-  "$runner" --record "$work/$name.vt2" --record-pause "${pause:-100}" >"$work/$name.log" 2>&1 &
+  # shellcheck disable=SC2086
+  "$runner" --record "$work/$name.vt2" --record-pause "${pause:-100}" --record-delay 0 ${extra:-} \
+    >"$work/$name.log" 2>&1 &
   local pid=$!
   pids+=($pid)
-  wait_for 10 grep -qs '^recording' "$work/$name.log" || fail "$name: the recorder did not start"
+  wait_for 10 grep -qs '^記録中' "$work/$name.log" || fail "$name: the recorder did not start"
   xdotool "$@"
   if [ "$stop" = INT ]; then kill -INT "$pid"; else xdotool key "$stop"; fi
   wait_for 10 sh -c "! kill -0 $pid 2>/dev/null" || fail "$name: the recorder did not stop"
@@ -94,6 +96,37 @@ grep -qx '記録できなかった操作: 中ボタン ×1, ホイール ×2, Ct
 record interrupted INT key 7
 expect interrupted 'Och：[ 7 ] を自動的に入力する'
 
+# --append puts the new lines after the file's own; without it the file is refused untouched.
+extra=--append record interrupted INT key 8
+expect interrupted 'Och：[ 7 ] を自動的に入力する
+Och：[ 8 ] を自動的に入力する'
+before=$(md5sum <"$work/interrupted.vt2")
+status=0
+"$runner" --record "$work/interrupted.vt2" --record-delay 0 >"$work/refused.log" 2>&1 || status=$?
+[ "$status" = 2 ] || fail "refused: exit status $status, not 2"
+grep -q 'は既にあるため、書き換えません' "$work/refused.log" || fail "refused: no message"
+[ "$(md5sum <"$work/interrupted.vt2")" = "$before" ] || fail "refused: the file changed"
+
+# Nothing recorded (an interrupt right away, even with --append) leaves the file as it was.
+cp "$work/interrupted.vt2" "$work/kept.vt2"
+"$runner" --record "$work/kept.vt2" --append --record-delay 0 >"$work/kept.log" 2>&1 &
+kept_pid=$!
+pids+=($kept_pid)
+wait_for 10 grep -qs '^記録中' "$work/kept.log" || fail "kept: the recorder did not start"
+kill -INT "$kept_pid"
+wait "$kept_pid" || fail "kept: recorder exit status $?"
+cmp -s "$work/kept.vt2" "$work/interrupted.vt2" || fail "kept: the file changed"
+
+# The countdown, as the program's: 3 seconds unless told; an interrupt during it records nothing.
+"$runner" --record "$work/counted.vt2" >"$work/counted.log" 2>&1 &
+counted_pid=$!
+pids+=($counted_pid)
+wait_for 10 grep -qs '^3 秒後に記録を始めます' "$work/counted.log" || fail "counted: no countdown"
+kill -INT "$counted_pid"
+wait "$counted_pid" || fail "counted: recorder exit status $?"
+grep -q '^記録中' "$work/counted.log" && fail "counted: recorded before the countdown ended"
+[ ! -e "$work/counted.vt2" ] || fail "counted: a file was made"
+
 # The round trip: what the receiver saw while the recording was made, it sees again when the
 # recording is replayed.
 seen() {  # the receiver's log as button presses at their position, and keys, in order
@@ -116,16 +149,16 @@ replayed=$(seen "$work/receiver-replay.log")
   { diff <(echo "$recorded") <(echo "$replayed") >&2; fail "the replay differs from the recording"; }
 
 # A server that goes away ends the recording; what was recorded until then is written.
-"$runner" --record "$work/gone.vt2" >"$work/gone.log" 2>&1 &
+"$runner" --record "$work/gone.vt2" --record-delay 0 >"$work/gone.log" 2>&1 &
 gone_pid=$!
 pids+=($gone_pid)
-wait_for 10 grep -qs '^recording' "$work/gone.log" || fail "gone: the recorder did not start"
+wait_for 10 grep -qs '^記録中' "$work/gone.log" || fail "gone: the recorder did not start"
 xdotool key k
 sleep 0.3
 kill "${pids[0]}"  # the private Xvfb
 wait_for 10 sh -c "! kill -0 $gone_pid 2>/dev/null" || fail "gone: the recorder outlived its server"
 wait "$gone_pid" || fail "gone: recorder exit status $?"
-grep -q 'went away' "$work/gone.log" || fail "gone: the recorder did not say the server went away"
+grep -q '接続が切れた' "$work/gone.log" || fail "gone: the recorder did not say the server went away"
 [ "$(iconv -f CP932 -t UTF-8 "$work/gone.vt2" | tr -d '\r')" = 'Och：[ K ] を自動的に入力する' ] ||
   fail "gone: the recording was not kept"
 echo "PASS"

@@ -75,7 +75,7 @@ TEST_F(RunnerProcess, RefusesATaskFileOfMoreThan10000Lines) {
         finish(runner);
         EXPECT_EQ(runner.exitCode(), c.exitCode) << c.why;
         if (c.exitCode != 0) {
-            EXPECT_TRUE(runner.readAllStandardError().contains("more than 10000 lines")) << c.why;
+            EXPECT_TRUE(runner.readAllStandardError().contains("行を超えています")) << c.why;
         }
     }
 }
@@ -89,7 +89,7 @@ TEST_F(RunnerProcess, StopsReadingEndlessInputAtItsLimits) {
         start(runner, {asStandardInput ? QStringLiteral("-") : QStringLiteral("/dev/zero")});
         finish(runner);
         EXPECT_EQ(runner.exitCode(), 2) << asStandardInput;
-        EXPECT_TRUE(runner.readAllStandardError().contains("larger than 16777216 bytes"));
+        EXPECT_TRUE(runner.readAllStandardError().contains("16777216 バイト (16 MiB) を超えて"));
     }
 
     // Lines that keep coming on a pipe that stays open: refused at line 10001, before its end.
@@ -98,7 +98,7 @@ TEST_F(RunnerProcess, StopsReadingEndlessInputAtItsLimits) {
     runner.write(QByteArray("\r\n").repeated(20000));
     finish(runner);
     EXPECT_EQ(runner.exitCode(), 2);
-    EXPECT_TRUE(runner.readAllStandardError().contains("more than 10000 lines"));
+    EXPECT_TRUE(runner.readAllStandardError().contains("10000 行を超えています"));
 }
 
 // Each failure ends an endless run: the runner says so and exits with 1.
@@ -111,14 +111,14 @@ TEST_F(RunnerProcess, AFailedWriteOfTheRecordEndsTheRunWithStatus1) {
     start(full, arguments);
     finish(full);
     EXPECT_EQ(full.exitCode(), 1);
-    EXPECT_TRUE(full.readAllStandardError().contains("No space left on device"));
+    EXPECT_TRUE(full.readAllStandardError().contains("空き容量がありません"));
 
     QProcess closed;
     closed.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     start(closed, arguments);
     finish(closed);
     EXPECT_EQ(closed.exitCode(), 1);
-    EXPECT_TRUE(closed.readAllStandardError().contains("cannot write the record"));
+    EXPECT_TRUE(closed.readAllStandardError().contains("実行の記録を標準出力に書けません"));
 
     // A pipe whose reader has gone: no death by SIGPIPE, but the same report.
     int ends[2];
@@ -131,7 +131,7 @@ TEST_F(RunnerProcess, AFailedWriteOfTheRecordEndsTheRunWithStatus1) {
     finish(pipe);
     EXPECT_EQ(pipe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pipe.exitCode(), 1);
-    EXPECT_TRUE(pipe.readAllStandardError().contains("Broken pipe"));
+    EXPECT_TRUE(pipe.readAllStandardError().contains("読み手がいなくなりました"));
 }
 
 // SIGINT and SIGTERM stop a run like the stop key: what is held is let go of, "stopped" and the
@@ -191,7 +191,8 @@ TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
 
 namespace {
 
-// --check reads the file as a run would and prints "FILE:LINE: text" for each finding.
+// --check reads the file as a run would, recognising UTF-8 as the editor does, and prints
+// "FILE:LINE: text" for each finding.
 TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
     struct CheckCase {
         QByteArray bytes;
@@ -203,6 +204,11 @@ TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
          "\xe3\x82\x92\xe3\x81\x99\xe3\x82\x8b\r\n// a comment\r\n",
          0,
          {}},
+        // A byte-order mark: UTF-8 without being told, as the editor reads it.
+        {"\xef\xbb\xbfVar\xef\xbc\x9a\xe5\xa4\x89\xe6\x95\xb0 [ a ] \xe3\x81\xae"
+         "\xe6\xba\x96\xe5\x82\x99\xe3\x82\x92\xe3\x81\x99\xe3\x82\x8b\r\n",
+         0,
+         {}},
         {"Fin\xef\xbc\x9a\r\nXyz\r\nJmp\xef\xbc\x9a\xe6\xac\xa1\xe3\x81\xaf\xe3\x83\xa9\xe3\x83\x99"
          "\xe3\x83\xab [ x ] \xe3\x81\x8b\xe3\x82\x89\r\n",
          1,
@@ -212,7 +218,7 @@ TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
     for (const CheckCase& c : cases) {
         const QString path = writeTask(c.bytes);
         QProcess runner;
-        start(runner, {QStringLiteral("--check"), QStringLiteral("--utf8"), path});
+        start(runner, {QStringLiteral("--check"), path});
         finish(runner);
         EXPECT_EQ(runner.exitCode(), c.exitCode);
         QStringList expected;
@@ -242,7 +248,8 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
         "Wai\xef\xbc\x9a[ 1 ] \xe3\x83\x9f\xe3\x83\xaa\xe7\xa7\x92"
         "\xe5\x81\x9c\xe6\xad\xa2\xe3\x81\x99\xe3\x82\x8b\r\n");
     const OptionCase cases[] = {
-        {"--help", {QStringLiteral("--help")}, 0, "Usage: velmorin2-run [options] FILE", ""},
+        {"--help", {QStringLiteral("--help")}, 0, "使い方: velmorin2-run [オプション] FILE", ""},
+        {"help lists the recording too", {QStringLiteral("--help")}, 0, "--record <FILE>", ""},
         {"help lists every option",
          {QStringLiteral("-h")},
          0,
@@ -260,29 +267,59 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
          0,
          "variables:\nkeep:\n",
          ""},
-        {"an unknown option", {QStringLiteral("--fast"), task}, 2, "", "Unknown option 'fast'"},
+        {"an unknown option, in Qt's Japanese",
+         {QStringLiteral("--fast"), task},
+         2,
+         "",
+         "'fast' は未知のオプションです"},
         {"--max-lines without its number",
          {task, QStringLiteral("--max-lines")},
          2,
          "",
-         "Missing value after '--max-lines'"},
+         "'--max-lines' の後の値が欠けています"},
         {"a negative line count",
          {QStringLiteral("--max-lines=-1"), task},
          2,
          "",
-         "--max-lines needs a whole number of 0 or more, not '-1'"},
+         "--max-lines には 0 以上の整数を指定します ('-1' は使えません)"},
         {"an unknown desktop",
          {QStringLiteral("--desktop"), QStringLiteral("mir"), task},
          2,
          "",
-         "--desktop takes log, x11, wayland, portal or auto, not 'mir'"},
+         "--desktop には log、x11、wayland、portal、auto のどれかを指定します ('mir' は"},
         {"a flag given a value",
          {QStringLiteral("--utf8=yes"), task},
          2,
          "",
-         "Unexpected value after '--utf8'"},
-        {"no file", {QStringLiteral("--utf8")}, 2, "", "no task file given"},
-        {"two files", {task, QStringLiteral("b.vt2")}, 2, "", "got 'b.vt2' too"},
+         "'--utf8' の後が予期せぬ値です"},
+        {"no file", {QStringLiteral("--utf8")}, 2, "", "タスクファイルが指定されていません"},
+        {"two files", {task, QStringLiteral("b.vt2")}, 2, "", "('b.vt2' は余分です)"},
+        {"--record is a mode of its own",
+         {QStringLiteral("--record"), QStringLiteral("new.vt2"), QStringLiteral("--check")},
+         2,
+         "",
+         "--record と --check は一緒に指定できません"},
+        {"a run option with --record",
+         {QStringLiteral("--record=new.vt2"), QStringLiteral("--instant")},
+         2,
+         "",
+         "--record と --instant は一緒に指定できません"},
+        {"--record takes no task file",
+         {QStringLiteral("--record"), QStringLiteral("new.vt2"), task},
+         2,
+         "",
+         "ファイルを取りません"},
+        {"a recording option without --record",
+         {QStringLiteral("--append"), task},
+         2,
+         "",
+         "--append は --record と一緒に指定します"},
+        {"a countdown that is no number",
+         {QStringLiteral("--record"), QStringLiteral("new.vt2"), QStringLiteral("--record-delay"),
+          QStringLiteral("3s")},
+         2,
+         "",
+         "--record-delay には 0 から 3600 までの整数 (秒) を指定します ('3s' は使えません)"},
     };
     for (const OptionCase& c : cases) {
         QProcess runner;
@@ -296,8 +333,79 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
         EXPECT_TRUE(err.contains(c.err)) << c.why << ": " << err.toStdString();
         if (c.exitCode == 2) {
             EXPECT_TRUE(out.isEmpty()) << c.why;
-            EXPECT_TRUE(err.contains("Try 'velmorin2-run --help'")) << c.why;
+            EXPECT_TRUE(err.contains("使い方は 'velmorin2-run --help' で表示されます")) << c.why;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A loop that keeps doubling a string ends at the value limit with a message and status 1,
+// the record and the stores still printed. The line budget ends the run right after the first
+// line that passes the limit.
+TEST_F(RunnerProcess, AValuePastItsLimitEndsTheRunWithStatus1) {
+    const QString task =
+        writeTask(QStringLiteral(u"Var：変数 [ s ] の準備をする\r\n"
+                                 u"Mov：変数 [ s ] の値を、文字列 [ \"ab\" ] に変更する\r\n"
+                                 u"Lbl：*top\r\n"
+                                 u"Psh：変数 [ s ] の値を、変数保管庫の [ 0 ] 段目に置く\r\n"
+                                 u"Cat：変数保管庫の [ 0 ] 段目に文字列 [ s ] を追加\r\n"
+                                 u"Pop：変数保管庫 [ 0 ] 段目の値を変数 [ s ] で受け取る\r\n"
+                                 u"Jmp：次はラベル [ top ] から処理を続ける\r\n")
+                      .toUtf8());
+    // The 23rd Cat would make a value of 2^24 + 2 characters, its quotes included: line
+    // 3 + 4 × 22 + 2.
+    QProcess runner;
+    start(runner, {QStringLiteral("--max-lines=93"), task});
+    finish(runner);
+    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.exitCode(), 1);
+    const QList<QByteArray> lines = runner.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(
+        QString::fromUtf8(lines[0]),
+        QStringLiteral(u"message: 値が長すぎるため（上限は16777216文字）、ここで実行を終えます"));
+    EXPECT_EQ(lines[1], "stopped");
+    EXPECT_EQ(lines[2], "variables:");
+    EXPECT_EQ(lines[3].size(), qsizetype{10} + 2 + (qsizetype{1} << 23)) << "s keeps 2^23";
+}
+
+// Whatever is recorded, an existing file is never emptied: without --append it is refused
+// before anything is recorded, and with --append one that cannot be read is refused too.
+TEST_F(RunnerProcess, ARecordingNeverOverwritesAnExistingFile) {
+    struct RecordCase {
+        const char* why;
+        QByteArray bytes;
+        QStringList options;
+        QByteArray err;
+    };
+    const RecordCase cases[] = {
+        {"an existing task file", "Wai\xef\xbc\x9a[ 1 ]\r\n", {}, "は既にあるため、書き換えません"},
+        {"an empty one", "", {}, "は既にあるため、書き換えません"},
+        {"--append onto a file longer than a task list",
+         QByteArray("\r\n").repeated(10001),
+         {QStringLiteral("--append")},
+         "タスクファイルの上限"},
+    };
+    for (const RecordCase& c : cases) {
+        const QString path = writeTask(c.bytes);
+        QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No display to record: the refusal comes first.
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        runner.setProcessEnvironment(environment);
+        start(runner, QStringList{QStringLiteral("--record"), path} + c.options);
+        finish(runner);
+        EXPECT_EQ(runner.exitCode(), 2) << c.why;
+        const QByteArray err = runner.readAllStandardError();
+        EXPECT_TRUE(err.contains(c.err)) << c.why << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QFile::encodeName(path))) << c.why << ": names the file";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes) << c.why;
     }
 }
 

@@ -49,7 +49,7 @@ TEST(GuiCommandLine, OptionsAndErrors) {
          Request::Help,
          Action::Edit,
          {},
-         QStringLiteral("Usage: velmorin2 [options] [FILE]")},
+         QStringLiteral(u"使い方: velmorin2 [オプション] [FILE]")},
         {"help names --run",
          {QStringLiteral("-h")},
          Request::Help,
@@ -62,12 +62,12 @@ TEST(GuiCommandLine, OptionsAndErrors) {
          Action::Edit,
          {},
          QStringLiteral("velmorin2 ") + commandline::version() + u'\n'},
-        {"an unknown option",
+        {"an unknown option, in Qt's Japanese",
          {QStringLiteral("--frobnicate")},
          Request::UsageError,
          Action::Edit,
          {},
-         QStringLiteral("velmorin2: Unknown option 'frobnicate'.")},
+         QStringLiteral(u"velmorin2: 'frobnicate' は未知のオプションです。")},
         {"--stop reaches the running program",
          {QStringLiteral("--stop")},
          Request::Proceed,
@@ -108,7 +108,7 @@ TEST(GuiCommandLine, OptionsAndErrors) {
          Request::UsageError,
          Action::Edit,
          {},
-         QStringLiteral("Unexpected value after '--run'")},
+         QStringLiteral(u"'--run' の後が予期せぬ値です")},
     };
     for (const GuiCase& c : cases) {
         const auto parsed =
@@ -120,7 +120,9 @@ TEST(GuiCommandLine, OptionsAndErrors) {
             EXPECT_EQ(parsed.options.file, c.file) << c.why;
         }
         if (c.request == Request::UsageError) {
-            EXPECT_TRUE(parsed.text.contains(QStringLiteral("Try 'velmorin2 --help'"))) << c.why;
+            EXPECT_TRUE(
+                parsed.text.contains(QStringLiteral(u"使い方は 'velmorin2 --help' で表示されます")))
+                << c.why;
         }
     }
 }

@@ -57,7 +57,8 @@ TEST(TaskFileSave, ACharacterTheCodePageLacksStopsTheSaveBeforeAnythingIsWritten
     const auto error =
         taskfileio::write(path, {QStringLiteral("ok"), QStringLiteral(u"caf\u00e9")});
     EXPECT_EQ(error,
-              QStringLiteral(u"2行目にファイルへ保存できない文字があるため、保存しませんでした"));
+              QStringLiteral(u"2行目にファイルへ保存できない文字があるため、保存しませんでした\n") +
+                  path);
     EXPECT_EQ(readAll(path), kOld);
 }
 

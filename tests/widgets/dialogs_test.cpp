@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace velmorin;
@@ -54,6 +55,11 @@ public:
     bool choose(QWidget*, const QString& text, const QString&, const QString&) override {
         questions.append(text);
         return true;
+    }
+    std::optional<int> askNumber(QWidget*, const QString& caption, const QString&, int value, int,
+                                 int) override {
+        questions.append(caption);
+        return value;
     }
     void beep() override { ++beeps; }
 
@@ -220,6 +226,8 @@ private Q_SLOTS:
     void openListsShowAtMostTwentyRows_data();
     void openListsShowAtMostTwentyRows();
     void textsAreShownWhole();
+    void listsKeepTheirDeclaredWidth();
+    void tabWalksTheFieldsFirst();
     void kindGroups_data();
     void kindGroups();
     void keyFilters_data();
@@ -284,6 +292,64 @@ void DialogsTest::textsAreShownWhole() {
             if (w->y() < ok->y() + ok->height() * 2)
                 QVERIFY2(w->x() + needed <= ok->x(), qPrintable(what));
         }
+        dialog->close();
+    }
+}
+
+// A drop-down list is at least as wide as declared, also once its entries have settled (a box
+// that adjusts to its contents shrinks to them a moment later).
+void DialogsTest::listsKeepTheirDeclaredWidth() {
+    Editor e;
+    std::vector<CommandDialog*> opened;
+    for (int i = 0; i < kCommandCount; ++i)
+        opened.push_back(e.windows->openDialog(opcodeAt(i)));
+    QTest::qWait(100);
+    for (CommandDialog* dialog : opened) {
+        for (const dialogs::DropDown& list : dialog->declaration().lists) {
+            auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(list.name));
+            QVERIFY(combo);
+            QVERIFY2(combo->width() >= twips::toPixels(list.at.width),
+                     qPrintable(dialog->objectName() + u'.' + combo->objectName() + u' ' +
+                                QString::number(combo->width())));
+        }
+        dialog->close();
+    }
+}
+
+// From the first field, Tab goes to the next field of the top row, left to right; the kind
+// options come after every field, then OK, Cancel and the preview. No control of another window
+// (an open list's) is in the chain: Qt would warn about each.
+void DialogsTest::tabWalksTheFieldsFirst() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setTabOrder")));
+    Editor e;
+    for (int i = 0; i < kCommandCount; ++i) {
+        CommandDialog* dialog = e.windows->openDialog(opcodeAt(i));
+        QStringList fields;
+        std::vector<std::pair<int, QString>> declared;
+        for (const dialogs::TextField& text : dialog->declaration().texts)
+            declared.emplace_back(text.at.left, QString::fromLatin1(text.name));
+        for (const dialogs::DropDown& list : dialog->declaration().lists)
+            declared.emplace_back(list.at.left, QString::fromLatin1(list.name));
+        std::sort(declared.begin(), declared.end());
+        for (const auto& field : declared)
+            fields.append(field.second);
+
+        QStringList chain;
+        QWidget* start = fields.isEmpty() ? dialog->findChild<QWidget*>(u"OKButton"_qs)
+                                          : dialog->findChild<QWidget*>(fields.first());
+        QWidget* w = start;
+        do {
+            if (w->focusPolicy() & Qt::TabFocus && w->isEnabled())
+                chain.append(w->objectName());
+            w = w->nextInFocusChain();
+        } while (w != start && chain.size() < 40);
+        if (!fields.isEmpty())
+            QCOMPARE(chain.mid(0, chain.indexOf(fields.last()) + 1), fields);
+        chain.removeIf([&](const QString& name) {
+            return !fields.contains(name) && name != u"OKButton"_qs && name != u"CancelButton"_qs &&
+                   name != u"TextAdd"_qs;
+        });
+        QCOMPARE(chain, fields + QStringList({u"OKButton"_qs, u"CancelButton"_qs, u"TextAdd"_qs}));
         dialog->close();
     }
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velmorin::testing {
 
@@ -42,12 +43,20 @@ public:
         return answers.isEmpty() || answers.takeFirst();
     }
 
+    std::optional<int> askNumber(QWidget*, const QString& caption, const QString&, int, int,
+                                 int) override {
+        questions.append(caption);
+        if (whileShown)
+            whileShown(caption);
+        return numbers.isEmpty() ? std::nullopt : std::optional<int>(numbers.takeFirst());
+    }
     void beep() override { ++beeps; }
 
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
     QList<SaveChoice> saveChoices;
+    QList<int> numbers;  // askNumber's answers; Cancel once empty
     int beeps = 0;
     std::function<void(const QString&)> whileShown;
 };

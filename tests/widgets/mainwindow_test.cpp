@@ -130,6 +130,12 @@ void MainWindowTest::startsUntitled() {
     QVERIFY(e.shown(QStringLiteral("TaskList")));
     QVERIFY(!e.shown(QStringLiteral("Variable")));
     QVERIFY(!e.shown(QStringLiteral("Keep")));
+    // 作業リスト's title bar shows the program icon, and still no box.
+    auto* panel = qobject_cast<QMdiSubWindow*>(e.find<QWidget>(u"TaskList"_qs)->parentWidget());
+    QVERIFY(panel && !panel->windowIcon().isNull());
+    QVERIFY(panel->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    QCOMPARE(panel->systemMenu(), nullptr);
+    QVERIFY(!(panel->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
 }
 
 void MainWindowTest::frameIsSizable() {
@@ -562,7 +568,7 @@ void MainWindowTest::openOfMissingFileRestoresUntitled() {
     e.open(path);
 
     QCOMPARE(e.boxes.questions, QStringList{kClearQuestion});
-    QCOMPARE(e.boxes.messages, QStringList{kMissingFile});
+    QCOMPARE(e.boxes.messages, QStringList{kMissingFile + u'\n' + path});
     QCOMPARE(e.lines(), QStringList{});
     QCOMPARE(e.window.CurrentPath(), kUntitled);
     QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);

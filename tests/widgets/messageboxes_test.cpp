@@ -44,30 +44,40 @@ void MessageBoxesTest::initTestCase() {
     QApplication::setStyle(new IconButtonsStyle);
 }
 
-// A Japanese desktop shows no pictures on OK and Cancel, whatever the style would add.
+// A Japanese desktop shows no pictures on OK and Cancel, whatever the style would add; every box
+// has a close box only in its title bar.
 void MessageBoxesTest::buttonsCarryNoIcons_data() {
     QTest::addColumn<std::function<void(MessageBoxes&)>>("show");
-    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("buttons");
     QTest::newRow("message") << std::function<void(MessageBoxes&)>([](MessageBoxes& b) {
         b.message(nullptr, u"終了しました"_qs);
-    }) << 1;
+    }) << QStringList{u"OK"_qs};
     QTest::newRow("question") << std::function<void(MessageBoxes&)>([](MessageBoxes& b) {
         b.question(nullptr, u"作業を開始しますか"_qs);
-    }) << 2;
+    }) << QStringList{u"OK"_qs, u"キャンセル"_qs};
+    QTest::newRow("save question, each button with its access key")
+        << std::function<void(MessageBoxes&)>(
+               [](MessageBoxes& b) { b.saveQuestion(nullptr, u"保存しますか？"_qs); })
+        << QStringList{u"保存する(&S)"_qs, u"保存しない(&N)"_qs, u"キャンセル(&C)"_qs};
+    QTest::newRow("number") << std::function<void(MessageBoxes&)>([](MessageBoxes& b) {
+        b.askNumber(nullptr, u"記録の待機しきい値"_qs, u"ミリ秒"_qs, 100, 0, 60000);
+    }) << QStringList{u"OK"_qs, u"キャンセル"_qs};
 }
 
 void MessageBoxesTest::buttonsCarryNoIcons() {
     QFETCH(std::function<void(MessageBoxes&)>, show);
-    QFETCH(int, buttons);
+    QFETCH(QStringList, buttons);
 
-    QList<QAbstractButton*> seen;
+    QStringList seen;
     QStringList withIcons;
+    Qt::WindowFlags flags;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = box->buttons();
-        for (QAbstractButton* button : seen) {
+        flags = box->windowFlags();
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            seen.append(button->text());
             if (!button->icon().isNull())
                 withIcons.append(button->text());
         }
@@ -75,8 +85,13 @@ void MessageBoxesTest::buttonsCarryNoIcons() {
     });
     QtMessageBoxes boxes;
     show(boxes);
-    QCOMPARE(seen.size(), buttons);
+    seen.sort();
+    buttons.sort();
+    QCOMPARE(seen, buttons);
     QCOMPARE(withIcons, QStringList());
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 QTEST_MAIN(MessageBoxesTest)

@@ -257,7 +257,7 @@ void TaskFilesTest::closeAsksAboutUnsavedChanges() {
     const bool savingAs = !opened && asked && choice == SaveChoice::Save;
     QCOMPARE(e.fileDialogs - dialogsBefore, savingAs ? 1 : 0);
     if (edit.endsWith(QLatin1String("euro")))
-        QCOMPARE(e.boxes.messages, messagesBefore + QStringList{kCannotSave.arg(2)});
+        QCOMPARE(e.boxes.messages, messagesBefore + QStringList{kCannotSave.arg(2) + u'\n' + file});
     else
         QCOMPARE(e.boxes.messages, messagesBefore);
     if (!closed)
