@@ -158,7 +158,7 @@ sleep 0.5
 grim "$artifacts/wayland-main-window.png" || true
 
 # Two outputs side by side, the second added while a run goes on and at scale 2 (640x400 in the
-# layout, at 1280,0), then taken away again: Pos lands where asked on each as the layout is then.
+# layout, at 1280,0), then rescaled: Pos lands where asked on each as the layout is then.
 # A receiver fills each output, so a position in it is the layout's less the output's.
 printf '%s\r\n' \
   'Pos：マウスの座標を [ 5 , 5 ] に変更する' \
@@ -183,7 +183,7 @@ printf '%s\r\n' \
   'Wai：[ 20 ] ミリ秒停止する' \
   'Bin：変数保管庫 [ 1 ] 段目のフルパスより [ p ] バイト目の値を変数 [ f ] で受け取る' \
   'If*：[ f＝48 ] の条件を満たしたら、次はラベル [ second ] から処理を続ける' \
-  'Pos：マウスの座標を [ 100 , 300 ] に変更する' >"$work/outputs.vt2"
+  'Pos：マウスの座標を [ 2000 , 600 ] に変更する' >"$work/outputs.vt2"
 printf '00' >"$work/flag.bin"
 (cd "$work" && exec "$runner" --utf8 --desktop wayland outputs.vt2) >"$work/runner.log" 2>&1 &
 runner_pid=$!
@@ -212,11 +212,12 @@ grep -q '^motion 100 200$' "$work/left.log" ||
 grep -q '^motion 100 250$' "$work/right.log" ||
   fail "Pos 1380, 250 missed the scaled second output: $(tr '\n' ' ' <"$work/right.log")"
 
-# The second output goes away; the layout is the first output alone again.
-swaymsg output "$second" disable >/dev/null
-sleep 0.3
+# The second output goes to scale 1: it covers 1280x800 of the layout now, at 1280,0. The Pos
+# is the run's last line: it lands even though the runner leaves at once.
+swaymsg output "$second" scale 1 >/dev/null
+sleep 0.5
 printf '11' >"$work/flag.bin"
-wait_for 10 grep -q '^motion 100 300$' "$work/left.log" ||
-  fail "Pos 100, 300 missed the only output left: $(tr '\n' ' ' <"$work/left.log")"
+wait_for 10 grep -q '^motion 720 600$' "$work/right.log" ||
+  fail "Pos 2000, 600 missed the rescaled output: $(tr '\n' ' ' <"$work/right.log")"
 wait "$runner_pid" || fail "outputs runner exit status $?"
 echo "PASS (screenshot: $artifacts/wayland-main-window.png)"

@@ -372,7 +372,9 @@ WlrootsDesktop::~WlrootsDesktop() {
         destroyOutput(*output);
     if (wl.xdgOutputManager)
         zxdg_output_manager_v1_destroy(wl.xdgOutputManager);
-    wl_display_flush(wl.display);
+    // A compositor that sees the connection close drops what it has not yet read: the last
+    // motion or key release of a run would be lost. The round trip waits until it has read all.
+    wl_display_roundtrip(wl.display);
     wl_display_disconnect(wl.display);
 }
 
