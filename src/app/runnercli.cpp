@@ -234,7 +234,8 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, EventSink& sink, 
     DesktopSession session = openDesktop(options.desktop, platformFor(options.desktop), hooks);
     if (options.desktop != DesktopRequest::Auto &&
         session.choice.backend == DesktopBackend::Unavailable) {
-        std::fprintf(err, "velmorin2-run: %s\n", session.choice.reason.toLocal8Bit().constData());
+        std::fprintf(err, "velmorin2-run: %s\n",
+                     wholeReason(session.choice).toLocal8Bit().constData());
         return std::nullopt;
     }
     if (!app && session.choice.can.clipboardNeedsGui) {

@@ -152,6 +152,12 @@ QString desktopLabel(const BackendChoice& choice) {
     return QStringLiteral(u"デスクトップ: なし（%1）").arg(choice.reason);
 }
 
+QString wholeReason(const BackendChoice& choice) {
+    if (choice.detail.isEmpty())
+        return choice.reason;
+    return choice.reason + u'。' + choice.detail;
+}
+
 QString desktopTooltip(const BackendChoice& choice) {
     QString what;
     switch (choice.backend) {

@@ -73,6 +73,9 @@ QString platformForEnvironment(const QString& qpaPlatform, const QString& sessio
 // "log", "x11", "wayland", "portal" or "auto"; nothing for any other text.
 std::optional<DesktopRequest> desktopRequestNamed(const QString& name);
 
+// The reason followed by its detail: what a run that needs the desktop is told.
+QString wholeReason(const BackendChoice& choice);
+
 // The main window's line saying which desktop drives the run, and its tooltip: the whole reason
 // in plain words, then the technical detail.
 QString desktopLabel(const BackendChoice& choice);

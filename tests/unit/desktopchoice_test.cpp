@@ -210,7 +210,8 @@ TEST(DesktopChoice, OpenDesktopBuildsWhatTheRuleChose) {
             case DesktopBackend::Unavailable:
                 EXPECT_TRUE(built.isEmpty()) << c.name;
                 ASSERT_NE(session.desktop, nullptr) << c.name;
-                EXPECT_EQ(session.desktop->unavailableReason(), session.choice.reason) << c.name;
+                EXPECT_EQ(session.desktop->unavailableReason(), wholeReason(session.choice))
+                    << c.name;
                 continue;
             default:
                 break;
@@ -232,7 +233,7 @@ TEST(DesktopChoice, ABackendThatCannotBeBuiltLeavesTheSessionUndriven) {
     const DesktopSession session = openDesktop(DesktopRequest::Auto, access, {});
     EXPECT_EQ(session.choice.backend, DesktopBackend::Unavailable);
     ASSERT_NE(session.desktop, nullptr);
-    EXPECT_EQ(session.desktop->unavailableReason(), session.choice.reason);
+    EXPECT_EQ(session.desktop->unavailableReason(), wholeReason(session.choice));
 }
 
 // The reason says in plain words what is wrong; the names of protocols and services come after,
@@ -246,6 +247,8 @@ TEST(DesktopChoice, TheReasonIsPlainAndTheTooltipWhole) {
     EXPECT_TRUE(choice.detail.contains(u"org.freedesktop.portal.Desktop"));
     EXPECT_TRUE(
         desktopLabel(choice).startsWith(QStringLiteral(u"デスクトップ: なし（") + choice.reason));
+    EXPECT_TRUE(wholeReason(choice).startsWith(choice.reason));
+    EXPECT_TRUE(wholeReason(choice).endsWith(choice.detail));
     const QString tooltip = desktopTooltip(choice);
     EXPECT_TRUE(tooltip.startsWith(choice.reason));
     EXPECT_TRUE(tooltip.contains(choice.detail));

@@ -112,7 +112,7 @@ DesktopSession openDesktop(DesktopRequest request, const SessionAccess& session,
                       .can = capabilitiesOf(DesktopBackend::Unavailable),
                       .reason = QStringLiteral(u"デスクトップを開けなかったため操作できません"),
                       .detail = {}};
-        desktop = std::make_unique<UnavailableDesktop>(choice.reason);
+        desktop = std::make_unique<UnavailableDesktop>(wholeReason(choice));
     }
     desktop->setOwnWindowCloser(hooks.ownWindowCloser);
     return {std::move(desktop), std::move(choice)};
