@@ -80,11 +80,11 @@ void startWith(velmorin::MainWindow& window, const velmorin::GuiOptions& options
 
 // The 実行 menu's recording: the whole desktop's input is readable on X11 only.
 void addRecording(velmorin::MainWindow& window, velmorin::MessageBoxes& boxes,
-                  velmorin::X11Capture& capture) {
-    const bool x11 = QGuiApplication::platformName() == QStringLiteral("xcb");
+                  velmorin::X11Capture& capture, bool records) {
     new velmorin::RecordingControl(
-        window, boxes, x11 ? &capture : nullptr,
-        x11 ? QString()
+        window, boxes, records ? &capture : nullptr,
+        records
+            ? QString()
             : QStringLiteral(u"このセッションでは記録できません。Wayland には、デスクトップ全体の"
                              u"入力をプログラムに見せるプロトコルがありません。"));
 }
@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
     // X11 names the window; a Wayland compositor names no window of ours to us, but ours is the
     // one in front exactly when the program has the focus.
     velmorin::MainWindow* mainWindow = nullptr;
+    velmorin::Capabilities can;
     velmorin::DesktopHooks hooks;
-    hooks.ownWindowCloser = [&mainWindow](velmorin::WindowHandle handle) {
-        const bool ours = QGuiApplication::platformName() == QStringLiteral("xcb")
+    hooks.ownWindowCloser = [&mainWindow, &can](velmorin::WindowHandle handle) {
+        const bool ours = can.sharesWindowIds
                               ? handle == static_cast<velmorin::WindowHandle>(mainWindow->winId())
                               : mainWindow->isActiveWindow();
         if (!ours)
@@ -124,15 +125,17 @@ int main(int argc, char** argv) {
     velmorin::DesktopSession session = velmorin::openDesktop(
         velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);
     velmorin::Desktop& desktop = *session.desktop;
+    can = session.choice.can;
 
     velmorin::QtMessageBoxes boxes;
     // Before the window, so it outlives the recording control that stops it.
     velmorin::X11Capture capture;
     velmorin::MainWindow window(desktop, boxes);
-    addRecording(window, boxes, capture);
+    addRecording(window, boxes, capture, can.records);
     mainWindow = &window;
     auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
     desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));
+    desktopLabel->setToolTip(velmorin::desktopTooltip(session.choice));
     window.statusBar()->addPermanentWidget(desktopLabel);
     auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&window, &velmorin::MainWindow::runPhaseChanged, &window,
                      [&](velmorin::MainWindow::RunPhase phase) {
-                         if (session.choice.backend != velmorin::DesktopBackend::X11)
+                         if (!can.globalStopKey)
                              return;
                          if (phase == velmorin::MainWindow::RunPhase::Ended) {
                              stopKey.release();

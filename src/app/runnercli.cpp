@@ -140,20 +140,19 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
     static char platformName[] = "xcb";
     static char* fakeArgv[] = {programName, platformOption, platformName, nullptr};
     int fakeArgc = 1;
-    const QString platform = platformFor(options.desktop);
-    // The toolkit ends the process when it finds no X display, so the X connection is tried
-    // before it starts; every other backend needs the event loop to exist first.
+    // The toolkit ends the process when it finds no X display, so it starts only once the
+    // desktop is open; a backend that needs the event loop before that asks for it.
     std::unique_ptr<QCoreApplication> app;
-    if (platform != u"xcb")
-        app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv);
-    DesktopSession session = openDesktop(options.desktop, platform, {});
+    DesktopHooks hooks;
+    hooks.needEventLoop = [&] { app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv); };
+    DesktopSession session = openDesktop(options.desktop, platformFor(options.desktop), hooks);
     if (options.desktop != DesktopRequest::Auto &&
         session.choice.backend == DesktopBackend::Unavailable) {
-        std::fprintf(err, "velmorin2-run: %s\n", session.choice.reason.toLocal8Bit().constData());
+        std::fprintf(err, "velmorin2-run: %s\n",
+                     wholeReason(session.choice).toLocal8Bit().constData());
         return std::nullopt;
     }
-    if (!app && session.choice.backend == DesktopBackend::X11) {
-        // The X11 clipboard is the toolkit's.
+    if (!app && session.choice.can.clipboardNeedsGui) {
         fakeArgc = 3;
         app = std::make_unique<QGuiApplication>(fakeArgc, fakeArgv);
     } else if (!app) {
@@ -169,7 +168,7 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
     if (QString error; !registry.listen(error))
         printError(err, QStringLiteral(u"velmorin2 --stop はこの実行に届きません: %1").arg(error));
     std::optional<StopKey> stopKey;
-    if (session.choice.backend == DesktopBackend::X11) {
+    if (session.choice.can.globalStopKey) {
         stopKey.emplace();
         stopKey->setOnPress([&control, &desktop] {
             control.request(ControlRequest::Stop);

@@ -156,4 +156,68 @@ mkdir -p "$artifacts"
 sway_focus "^${main_title}"
 sleep 0.5
 grim "$artifacts/wayland-main-window.png" || true
+
+# Two outputs side by side, the second added while a run goes on and at scale 2 (640x400 in the
+# layout, at 1280,0), then rescaled: Pos lands where asked on each as the layout is then.
+# A receiver fills each output, so a position in it is the layout's less the output's.
+printf '%s\r\n' \
+  'Pos：マウスの座標を [ 5 , 5 ] に変更する' \
+  'Var：変数 [ f ] の準備をする' \
+  'Var：変数 [ p ] の準備をする' \
+  'Var：変数 [ s ] の準備をする' \
+  'Mov：変数 [ s ] の値を、文字列 [ "flag.bin" ] に変更する' \
+  'Psh：変数 [ s ] の値を、変数保管庫の [ 1 ] 段目に置く' \
+  'Mov：変数 [ p ] の値を、数値 [ 1 ] に変更する' \
+  'Lbl：*first' \
+  'Wai：[ 20 ] ミリ秒停止する' \
+  'Bin：変数保管庫 [ 1 ] 段目のフルパスより [ p ] バイト目の値を変数 [ f ] で受け取る' \
+  'If*：[ f＝48 ] の条件を満たしたら、次はラベル [ first ] から処理を続ける' \
+  'Pos：マウスの座標を [ 100 , 200 ] に変更する' \
+  'Wai：[ 100 ] ミリ秒停止する' \
+  'Pos：マウスの座標を [ 1380 , 250 ] に変更する' \
+  'Wai：[ 100 ] ミリ秒停止する' \
+  'Cal：[ 0－99999 ] を計算し、その計算結果を変数 [ f ] に格納する' \
+  'Pos：マウスの座標を [ 99999 , f ] に変更する' \
+  'Mov：変数 [ p ] の値を、数値 [ 2 ] に変更する' \
+  'Lbl：*second' \
+  'Wai：[ 20 ] ミリ秒停止する' \
+  'Bin：変数保管庫 [ 1 ] 段目のフルパスより [ p ] バイト目の値を変数 [ f ] で受け取る' \
+  'If*：[ f＝48 ] の条件を満たしたら、次はラベル [ second ] から処理を続ける' \
+  'Pos：マウスの座標を [ 2000 , 600 ] に変更する' >"$work/outputs.vt2"
+printf '00' >"$work/flag.bin"
+(cd "$work" && exec "$runner" --utf8 --desktop wayland outputs.vt2) >"$work/runner.log" 2>&1 &
+runner_pid=$!
+pids+=($runner_pid)
+wait_for 10 grep -q '^pointer 5 5$' "$work/runner.log" || fail "the outputs run did not start"
+
+swaymsg create_output >/dev/null || fail "sway made no second output"
+second=$(swaymsg -t get_outputs | grep -o '"name": "HEADLESS-[0-9]*"' | cut -d'"' -f4 |
+  grep -vx HEADLESS-1 | head -1)
+[ -n "$second" ] || fail "no second output"
+swaymsg output "$second" resolution 1280x800 position 1280 0 scale 2 >/dev/null
+for side in left right; do
+  # A workspace of its own on each output, so that the window fills it.
+  if [ "$side" = left ]; then swaymsg focus output HEADLESS-1 >/dev/null; else swaymsg focus output "$second" >/dev/null; fi
+  swaymsg workspace "$side" >/dev/null
+  "$receiver" >"$work/$side.log" 2>"$work/$side.err" &
+  pids+=($!)
+  wait_for 10 grep -q '^ready$' "$work/$side.log" || fail "the $side receiver did not get the focus"
+done
+sleep 0.3
+printf '10' >"$work/flag.bin"
+wait_for 10 grep -q '^motion 639 0$' "$work/right.log" ||
+  fail "Pos beyond the layout did not stop at the second output's corner: $(tr '\n' ' ' <"$work/right.log")"
+grep -q '^motion 100 200$' "$work/left.log" ||
+  fail "Pos 100, 200 missed the first output: $(tr '\n' ' ' <"$work/left.log")"
+grep -q '^motion 100 250$' "$work/right.log" ||
+  fail "Pos 1380, 250 missed the scaled second output: $(tr '\n' ' ' <"$work/right.log")"
+
+# The second output goes to scale 1: it covers 1280x800 of the layout now, at 1280,0. The Pos
+# is the run's last line: it lands even though the runner leaves at once.
+swaymsg output "$second" scale 1 >/dev/null
+sleep 0.5
+printf '11' >"$work/flag.bin"
+wait_for 10 grep -q '^motion 720 600$' "$work/right.log" ||
+  fail "Pos 2000, 600 missed the rescaled output: $(tr '\n' ' ' <"$work/right.log")"
+wait "$runner_pid" || fail "outputs runner exit status $?"
 echo "PASS (screenshot: $artifacts/wayland-main-window.png)"

@@ -79,4 +79,21 @@ if [ "$actual" != "$expected" ]; then
   fail "the receiver saw other input"
 fi
 grep -q '^message: 終了しました$' "$work/runner.log" || fail "no end message"
+
+# A position beyond the screen (1280x900) stops at its nearest edge: XTest's 16-bit coordinates
+# must not wrap it round to the other side.
+for far in '65636 100 1279 100' '40000 -40000 1279 0' '-40000 40000 0 899'; do
+  read -r x y want_x want_y <<<"$far"
+  # A number written in a line has no sign: a negative one comes from a calculation.
+  sign() { if [ "$1" -lt 0 ]; then echo "－${1#-}"; else echo "＋$1"; fi; }
+  printf '%s\r\n' 'Var：変数 [ x ] の準備をする' 'Var：変数 [ y ] の準備をする' \
+    "Cal：[ 0$(sign "$x") ] を計算し、その計算結果を変数 [ x ] に格納する" \
+    "Cal：[ 0$(sign "$y") ] を計算し、その計算結果を変数 [ y ] に格納する" \
+    'Pos：マウスの座標を [ x , y ] に変更する' >"$work/far.vt2"
+  "$runner" --utf8 --desktop x11 "$work/far.vt2" >"$work/runner.log" 2>&1 ||
+    fail "runner exit status $? for Pos $x, $y"
+  grep -q "^pointer $x $y\$" "$work/runner.log" || fail "the run did not ask for $x, $y"
+  at=$(xdotool getmouselocation --shell | grep -E '^[XY]=' | tr '\n' ' ')
+  [ "$at" = "X=$want_x Y=$want_y " ] || fail "Pos $x, $y put the pointer at $at"
+done
 echo "PASS"

@@ -5,6 +5,7 @@
 #include "platform/choose.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
+#include "platform/session/desktopsession.h"
 #include "platform/unavailabledesktop.h"
 
 #include "printers.h"
@@ -18,100 +19,252 @@ namespace {
 const QString kXcb = QStringLiteral("xcb");
 const QString kWayland = QStringLiteral("wayland");
 const QString kOffscreen = QStringLiteral("offscreen");
-constexpr auto kOffered = WlrootsProtocols::Offered;
-constexpr auto kMissing = WlrootsProtocols::Missing;
-constexpr auto kPortal = PortalState::Available;
-constexpr auto kNoPortal = PortalState::Missing;
+const QStringList kSomeMissing{QStringLiteral("zwlr_virtual_pointer_manager_v1"),
+                               QStringLiteral("zwlr_data_control_manager_v1")};
+
+// A session as the probes would find it, counting the questions asked.
+struct FakeSession {
+    QString platform;
+    bool reachable = true;
+    bool xTest = true;
+    bool wlroots = true;
+    bool portal = false;
+    QStringList asked;
+
+    SessionProbes probes() {
+        const auto ask = [this](const char* name) { asked.append(QString::fromLatin1(name)); };
+        SessionProbes probes;
+        probes.platform = platform;
+        probes.displayName = QStringLiteral("wayland-9");
+        probes.displayReachable = [this, ask] {
+            ask("display");
+            return reachable;
+        };
+        probes.xTestOffered = [this, ask] {
+            ask("xtest");
+            return xTest;
+        };
+        probes.missingWlrootsProtocols = [this, ask] {
+            ask("wlroots");
+            return wlroots ? QStringList() : kSomeMissing;
+        };
+        probes.portalOnBus = [this, ask] {
+            ask("portal");
+            return portal;
+        };
+        return probes;
+    }
+};
+
+constexpr bool kYes = true;
+constexpr bool kNo = false;
+constexpr auto kAuto = DesktopRequest::Auto;
+
+struct ChoiceCase {
+    const char* name;
+    DesktopRequest request;
+    // The session: platform, display reachable, XTest, wlroots protocols, portal.
+    FakeSession session;
+    DesktopBackend expected;
+    const char* asked;  // the probes asked, in order
+};
+
+// Every session the README names, the backend each gets, and only the questions that decide it.
+const ChoiceCase kChoices[] = {
+    {"X11 session", kAuto, {kXcb, kYes, kYes, kNo, kNo, {}}, DesktopBackend::X11, "display xtest"},
+    {"X11 even with a portal",
+     kAuto,
+     {kXcb, kYes, kYes, kNo, kYes, {}},
+     DesktopBackend::X11,
+     "display xtest"},
+    {"X that does not open",
+     kAuto,
+     {kXcb, kNo, kYes, kNo, kNo, {}},
+     DesktopBackend::Unavailable,
+     "display"},
+    {"X without XTest",
+     kAuto,
+     {kXcb, kYes, kNo, kNo, kNo, {}},
+     DesktopBackend::Unavailable,
+     "display xtest"},
+    {"sway, Hyprland …",
+     kAuto,
+     {kWayland, kYes, kNo, kYes, kNo, {}},
+     DesktopBackend::Wlroots,
+     "display wlroots"},
+    {"wlroots before the portal",
+     kAuto,
+     {kWayland, kYes, kNo, kYes, kYes, {}},
+     DesktopBackend::Wlroots,
+     "display wlroots"},
+    {"GNOME, KDE",
+     kAuto,
+     {kWayland, kYes, kNo, kNo, kYes, {}},
+     DesktopBackend::Portal,
+     "display wlroots portal"},
+    {"Wayland with neither",
+     kAuto,
+     {kWayland, kYes, kNo, kNo, kNo, {}},
+     DesktopBackend::Unavailable,
+     "display wlroots portal"},
+    {"WAYLAND_DISPLAY naming no compositor",
+     kAuto,
+     {kWayland, kNo, kNo, kNo, kYes, {}},
+     DesktopBackend::Unavailable,
+     "display"},
+    {"no window system",
+     kAuto,
+     {kOffscreen, kYes, kYes, kYes, kYes, {}},
+     DesktopBackend::Unavailable,
+     ""},
+    {"no display at all", kAuto, {{}, kNo, kNo, kNo, kNo, {}}, DesktopBackend::Unavailable, ""},
+    {"log asked for",
+     DesktopRequest::Log,
+     {kXcb, kYes, kYes, kNo, kNo, {}},
+     DesktopBackend::Log,
+     ""},
+    {"x11 asked for on Wayland",
+     DesktopRequest::X11,
+     {kWayland, kYes, kYes, kYes, kYes, {}},
+     DesktopBackend::Unavailable,
+     ""},
+    {"wayland asked for, offered",
+     DesktopRequest::Wayland,
+     {kWayland, kYes, kNo, kYes, kNo, {}},
+     DesktopBackend::Wlroots,
+     "display wlroots"},
+    {"wayland asked for, missing",
+     DesktopRequest::Wayland,
+     {kWayland, kYes, kNo, kNo, kYes, {}},
+     DesktopBackend::Unavailable,
+     "display wlroots"},
+    {"wayland asked for, no compositor",
+     DesktopRequest::Wayland,
+     {kWayland, kNo, kNo, kYes, kNo, {}},
+     DesktopBackend::Unavailable,
+     "display"},
+    {"wayland asked for on X11",
+     DesktopRequest::Wayland,
+     {kXcb, kYes, kYes, kYes, kNo, {}},
+     DesktopBackend::Unavailable,
+     ""},
+    {"portal asked for, present",
+     DesktopRequest::Portal,
+     {kWayland, kYes, kNo, kYes, kYes, {}},
+     DesktopBackend::Portal,
+     "portal"},
+    {"portal asked for, absent",
+     DesktopRequest::Portal,
+     {kWayland, kYes, kNo, kYes, kNo, {}},
+     DesktopBackend::Unavailable,
+     "portal"},
+};
 
 TEST(DesktopChoice, EachSessionGetsTheBackendTheReadmeNames) {
-    struct Case {
-        const char* name;
-        DesktopRequest request;
-        SessionFacts facts;
-        DesktopBackend expected;
-    };
-    const QStringList missing{QStringLiteral("zwlr_virtual_pointer_manager_v1"),
-                              QStringLiteral("zwlr_data_control_manager_v1")};
-    const Case cases[] = {
-        {"X11 session", DesktopRequest::Auto, {kXcb, kMissing, {}, kNoPortal}, DesktopBackend::X11},
-        {"X11 even with a portal",
-         DesktopRequest::Auto,
-         {kXcb, kMissing, {}, kPortal},
-         DesktopBackend::X11},
-        {"sway, Hyprland …",
-         DesktopRequest::Auto,
-         {kWayland, kOffered, {}, kNoPortal},
-         DesktopBackend::Wlroots},
-        {"wlroots before the portal",
-         DesktopRequest::Auto,
-         {kWayland, kOffered, {}, kPortal},
-         DesktopBackend::Wlroots},
-        {"GNOME, KDE",
-         DesktopRequest::Auto,
-         {kWayland, kMissing, missing, kPortal},
-         DesktopBackend::Portal},
-        {"Wayland with neither",
-         DesktopRequest::Auto,
-         {kWayland, kMissing, missing, kNoPortal},
-         DesktopBackend::Unavailable},
-        {"no window system",
-         DesktopRequest::Auto,
-         {kOffscreen, kMissing, {}, kPortal},
-         DesktopBackend::Unavailable},
-        {"no display at all",
-         DesktopRequest::Auto,
-         {{}, kMissing, {}, kNoPortal},
-         DesktopBackend::Unavailable},
-        {"log asked for",
-         DesktopRequest::Log,
-         {kXcb, kMissing, {}, kNoPortal},
-         DesktopBackend::Log},
-        {"x11 asked for on Wayland",
-         DesktopRequest::X11,
-         {kWayland, kOffered, {}, kPortal},
-         DesktopBackend::Unavailable},
-        {"wayland asked for, offered",
-         DesktopRequest::Wayland,
-         {kWayland, kOffered, {}, kPortal},
-         DesktopBackend::Wlroots},
-        {"wayland asked for, missing",
-         DesktopRequest::Wayland,
-         {kWayland, kMissing, missing, kPortal},
-         DesktopBackend::Unavailable},
-        {"wayland asked for on X11",
-         DesktopRequest::Wayland,
-         {kXcb, kOffered, {}, kNoPortal},
-         DesktopBackend::Unavailable},
-        {"portal asked for, present",
-         DesktopRequest::Portal,
-         {kWayland, kOffered, {}, kPortal},
-         DesktopBackend::Portal},
-        {"portal asked for, absent",
-         DesktopRequest::Portal,
-         {kWayland, kOffered, {}, kNoPortal},
-         DesktopBackend::Unavailable},
-    };
-    for (const Case& c : cases) {
-        const BackendChoice choice = chooseBackend(c.request, c.facts);
+    for (ChoiceCase c : kChoices) {
+        const BackendChoice choice = chooseBackend(c.request, c.session.probes());
         EXPECT_EQ(choice.backend, c.expected) << c.name;
+        EXPECT_EQ(choice.can, capabilitiesOf(c.expected)) << c.name;
         // Never silent: a session nothing drives always says why.
         EXPECT_EQ(choice.reason.isEmpty(), c.expected != DesktopBackend::Unavailable) << c.name;
+        EXPECT_EQ(c.session.asked.join(u' '), QString::fromUtf8(c.asked)) << c.name;
     }
 }
 
-TEST(DesktopChoice, TheReasonNamesWhatIsMissing) {
-    const SessionFacts facts{kWayland,
-                             kMissing,
-                             {QStringLiteral("zwlr_virtual_pointer_manager_v1"),
-                              QStringLiteral("zwp_virtual_keyboard_manager_v1")},
-                             kNoPortal};
-    const BackendChoice choice = chooseBackend(DesktopRequest::Auto, facts);
-    EXPECT_TRUE(choice.reason.contains(u"zwlr_virtual_pointer_manager_v1"));
-    EXPECT_TRUE(choice.reason.contains(u"zwp_virtual_keyboard_manager_v1"));
-    EXPECT_TRUE(choice.reason.contains(u"ポータル"));
-    EXPECT_TRUE(desktopLabel(choice).startsWith(u"デスクトップ: なし"));
-    EXPECT_EQ(desktopLabel({.backend = DesktopBackend::Wlroots, .reason = {}}),
-              QStringLiteral(u"デスクトップ: Wayland (wlroots)"));
+// A desktop is built only for what the rule chose, from what its probes opened; the program's
+// own-window closer goes with it, and a session nothing drives gets a desktop that says why.
+TEST(DesktopChoice, OpenDesktopBuildsWhatTheRuleChose) {
+    for (ChoiceCase c : kChoices) {
+        struct Built : RealDesktop {
+            QStringList* closed = nullptr;
+            void setCursorPos(qint32, qint32) override {}
+            QPoint cursorPos() override { return {}; }
+            WindowHandle foregroundWindow() override { return 7; }
+            void setClipboardText(const QString&) override {}
+            bool sendKey(quint8, bool) override { return true; }
+            bool sendButton(MouseButton, bool) override { return true; }
+            void closeOtherWindow(WindowHandle) override {
+                closed->append(QStringLiteral("other"));
+            }
+        };
+        QList<DesktopBackend> built;
+        QStringList closed;
+        SessionAccess access{c.session.probes(), [&](DesktopBackend backend) {
+                                 built.append(backend);
+                                 auto desktop = std::make_unique<Built>();
+                                 desktop->closed = &closed;
+                                 return desktop;
+                             }};
+        DesktopHooks hooks;
+        hooks.ownWindowCloser = [&closed](WindowHandle window) {
+            closed.append(QStringLiteral("own %1").arg(window));
+            return window == 7;
+        };
+        DesktopSession session = openDesktop(c.request, access, hooks);
+        EXPECT_EQ(session.choice.backend, c.expected) << c.name;
+        switch (c.expected) {
+            case DesktopBackend::Log:
+                EXPECT_EQ(session.desktop, nullptr) << c.name;
+                EXPECT_TRUE(built.isEmpty()) << c.name;
+                continue;
+            case DesktopBackend::Unavailable:
+                EXPECT_TRUE(built.isEmpty()) << c.name;
+                ASSERT_NE(session.desktop, nullptr) << c.name;
+                EXPECT_EQ(session.desktop->unavailableReason(), wholeReason(session.choice))
+                    << c.name;
+                continue;
+            default:
+                break;
+        }
+        EXPECT_EQ(built, QList<DesktopBackend>{c.expected}) << c.name;
+        ASSERT_NE(session.desktop, nullptr) << c.name;
+        EXPECT_EQ(session.desktop->unavailableReason(), std::nullopt) << c.name;
+        session.desktop->closeWindow(7);
+        session.desktop->closeWindow(8);
+        EXPECT_EQ(closed, (QStringList{QStringLiteral("own 7"), QStringLiteral("own 8"),
+                                       QStringLiteral("other")}))
+            << c.name;
+    }
+}
+
+TEST(DesktopChoice, ABackendThatCannotBeBuiltLeavesTheSessionUndriven) {
+    FakeSession fake{kWayland, kYes, kNo, kYes, kNo, {}};
+    const SessionAccess access{fake.probes(), [](DesktopBackend) { return nullptr; }};
+    const DesktopSession session = openDesktop(DesktopRequest::Auto, access, {});
+    EXPECT_EQ(session.choice.backend, DesktopBackend::Unavailable);
+    ASSERT_NE(session.desktop, nullptr);
+    EXPECT_EQ(session.desktop->unavailableReason(), wholeReason(session.choice));
+}
+
+// The reason says in plain words what is wrong; the names of protocols and services come after,
+// in the tooltip, which holds the whole of it.
+TEST(DesktopChoice, TheReasonIsPlainAndTheTooltipWhole) {
+    FakeSession neither{kWayland, kYes, kNo, kNo, kNo, {}};
+    const BackendChoice choice = chooseBackend(DesktopRequest::Auto, neither.probes());
+    EXPECT_FALSE(choice.reason.contains(u"zwlr_"));
+    EXPECT_TRUE(choice.detail.contains(u"zwlr_virtual_pointer_manager_v1"));
+    EXPECT_TRUE(choice.detail.contains(u"zwlr_data_control_manager_v1"));
+    EXPECT_TRUE(choice.detail.contains(u"org.freedesktop.portal.Desktop"));
+    EXPECT_TRUE(
+        desktopLabel(choice).startsWith(QStringLiteral(u"デスクトップ: なし（") + choice.reason));
+    EXPECT_TRUE(wholeReason(choice).startsWith(choice.reason));
+    EXPECT_TRUE(wholeReason(choice).endsWith(choice.detail));
+    const QString tooltip = desktopTooltip(choice);
+    EXPECT_TRUE(tooltip.startsWith(choice.reason));
+    EXPECT_TRUE(tooltip.contains(choice.detail));
+
+    // A compositor that cannot be reached is said to be so, not to lack protocols.
+    FakeSession gone{kWayland, kNo, kNo, kNo, kNo, {}};
+    const BackendChoice unreachable = chooseBackend(DesktopRequest::Auto, gone.probes());
+    EXPECT_EQ(unreachable.reason,
+              QStringLiteral(u"Wayland の合成器（wayland-9）に接続できないため操作できません"));
+    EXPECT_FALSE(desktopTooltip(unreachable).contains(u"wl_seat"));
+
+    // A backend that works says what it cannot do.
+    FakeSession sway{kWayland, kYes, kNo, kYes, kNo, {}};
+    const BackendChoice wlroots = chooseBackend(DesktopRequest::Auto, sway.probes());
+    EXPECT_EQ(desktopLabel(wlroots), QStringLiteral(u"デスクトップ: Wayland (wlroots)"));
+    EXPECT_TRUE(desktopTooltip(wlroots).contains(u"停止キー"));
 }
 
 TEST(DesktopChoice, ThePlatformIsTheOneQtWouldPick) {
@@ -141,6 +294,51 @@ TEST(DesktopChoice, ThePlatformIsTheOneQtWouldPick) {
     EXPECT_EQ(desktopRequestNamed(QStringLiteral("wayland")), DesktopRequest::Wayland);
     EXPECT_EQ(desktopRequestNamed(QStringLiteral("auto")), DesktopRequest::Auto);
     EXPECT_EQ(desktopRequestNamed(QStringLiteral("wlroots")), std::nullopt);
+}
+
+// The real desktops share one account of what is held: every press the window system sees is
+// matched by one release, a run's end lets go of the rest, buttons first.
+TEST(RealDesktop, EachPressIsMatchedByOneRelease) {
+    struct Sending : RealDesktop {
+        QStringList sent;
+        void setCursorPos(qint32, qint32) override {}
+        QPoint cursorPos() override { return {}; }
+        WindowHandle foregroundWindow() override { return 0; }
+        void setClipboardText(const QString&) override {}
+        bool sendKey(quint8 key, bool down) override {
+            if (key == 0xFF)
+                return false;  // no key for the code
+            sent.append(QStringLiteral("key %1 %2").arg(key).arg(down ? u"down" : u"up"));
+            return true;
+        }
+        bool sendButton(MouseButton button, bool down) override {
+            sent.append(QStringLiteral("button %1 %2")
+                            .arg(button == MouseButton::Left ? u"left" : u"right")
+                            .arg(down ? u"down" : u"up"));
+            return true;
+        }
+        void afterReleaseAll() override { sent.append(QStringLiteral("done")); }
+        void closeOtherWindow(WindowHandle) override {}
+    } desktop;
+    desktop.keyEvent('A', KeyAction::Press);
+    desktop.keyEvent('A', KeyAction::Press);
+    desktop.keyEvent('B', KeyAction::Release);
+    desktop.keyEvent(0xFF, KeyAction::Press);
+    desktop.keyEvent('C', KeyAction::Press);
+    desktop.keyEvent('C', KeyAction::Release);
+    desktop.mouseEvent(MouseFlag::RightDown);
+    desktop.mouseEvent(MouseFlag::LeftDown);
+    desktop.mouseEvent(MouseFlag::LeftDown);
+    desktop.mouseEvent(MouseFlag::RightUp);
+    desktop.mouseEvent(MouseFlag::RightUp);
+    desktop.releaseAll();
+    desktop.releaseAll();
+    EXPECT_EQ(desktop.sent,
+              (QStringList{QStringLiteral("key 65 down"), QStringLiteral("key 67 down"),
+                           QStringLiteral("key 67 up"), QStringLiteral("button right down"),
+                           QStringLiteral("button left down"), QStringLiteral("button right up"),
+                           QStringLiteral("button left up"), QStringLiteral("key 65 up"),
+                           QStringLiteral("done"), QStringLiteral("done")}));
 }
 
 // A run on a desktop nothing drives stops at the first line that needs it, says why once, and

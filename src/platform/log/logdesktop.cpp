@@ -29,18 +29,11 @@ QPoint LogDesktop::cursorPos() {
 
 void LogDesktop::mouseEvent(MouseFlag flag) {
     m_sink.record(mouseRecord(flag));
-    switch (flag) {
-        case MouseFlag::LeftDown:
-        case MouseFlag::RightDown:
-            m_heldButtons.insert(flag);
-            break;
-        case MouseFlag::LeftUp:
-            m_heldButtons.erase(MouseFlag::LeftDown);
-            break;
-        case MouseFlag::RightUp:
-            m_heldButtons.erase(MouseFlag::RightDown);
-            break;
-    }
+    const ButtonMove move = buttonMoveOf(flag);
+    if (move.down)
+        m_held.press(move.button);
+    else
+        m_held.release(move.button);
     if (m_performer)
         m_performer->mouseEvent(flag);
 }
@@ -48,9 +41,9 @@ void LogDesktop::mouseEvent(MouseFlag flag) {
 void LogDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
     m_sink.record(keyRecord(virtualKey, action));
     if (action == KeyAction::Press)
-        m_heldKeys.insert(virtualKey);
+        m_held.press(virtualKey);
     else
-        m_heldKeys.erase(virtualKey);
+        m_held.release(virtualKey);
     if (m_performer)
         m_performer->keyEvent(virtualKey, action);
 }
@@ -80,14 +73,12 @@ void LogDesktop::powerOff() {
 }
 
 void LogDesktop::releaseAll() {
-    // Buttons first, then keys, as the X11 desktop lets go of them.
-    for (MouseFlag press : m_heldButtons)
-        m_sink.record(
-            mouseRecord(press == MouseFlag::LeftDown ? MouseFlag::LeftUp : MouseFlag::RightUp));
-    m_heldButtons.clear();
-    for (quint8 virtualKey : m_heldKeys)
+    // Buttons first, then keys, as the real desktops let go of them.
+    const HeldInput::All held = m_held.takeAll();
+    for (const MouseButton button : held.buttons)
+        m_sink.record(mouseRecord(mouseFlagOf(button, false)));
+    for (const quint8 virtualKey : held.keys)
         m_sink.record(keyRecord(virtualKey, KeyAction::Release));
-    m_heldKeys.clear();
     if (m_performer)
         m_performer->releaseAll();
 }

@@ -2,15 +2,15 @@
 
 #include "platform/eventsink.h"
 #include "platform/localdesktop.h"
-
-#include <set>
+#include "platform/realdesktop.h"
 
 namespace velmorin {
 
 // Records every action on the desktop as one readable line. Alone it is a quiet desktop that
 // does nothing else: a foreground window always exists, the drive count never changes, and the
 // clock and file access are real. Given a real desktop, it records and then hands every call on
-// to it. Like the real one it remembers what is held, so the release at a run's end is recorded.
+// to it. It records every call as made, and remembers what is held as the real desktops do, so
+// the release at a run's end is recorded.
 class LogDesktop final : public LocalDesktop {
 public:
     explicit LogDesktop(EventSink& sink, Desktop* performer = nullptr)
@@ -40,8 +40,7 @@ private:
     Desktop* m_performer;
     QPoint m_cursor;
     int m_driveCount = 1;
-    std::set<MouseFlag> m_heldButtons;  // the press flag of each button held
-    std::set<quint8> m_heldKeys;
+    HeldInput m_held;
 };
 
 }  // namespace velmorin

@@ -53,8 +53,15 @@ QString reasonFor(const portal::Session::Problem& problem) {
     return kRefused;
 }
 
-bool isPress(MouseFlag flag) {
-    return flag == MouseFlag::LeftDown || flag == MouseFlag::RightDown;
+// How far a point lies outside a rectangle (0 inside), squared.
+qint64 distanceSquared(const QRect& area, QPoint point) {
+    const qint64 dx = point.x() < area.left()    ? qint64{area.left()} - point.x()
+                      : point.x() > area.right() ? qint64{point.x()} - area.right()
+                                                 : 0;
+    const qint64 dy = point.y() < area.top()      ? qint64{area.top()} - point.y()
+                      : point.y() > area.bottom() ? qint64{point.y()} - area.bottom()
+                                                  : 0;
+    return dx * dx + dy * dy;
 }
 
 }  // namespace
@@ -105,16 +112,15 @@ bool PortalDesktop::ready() {
     return !m_problem && m_session->started();
 }
 
-void PortalDesktop::releaseAll() {
-    // Held buttons and keys of a session that is gone were let go by the desktop with it.
-    if (m_session->started()) {
-        for (const qint32 button : m_heldButtons)
-            m_session->pointerButton(button, portal::KeyState::Released);
-        for (const auto& [virtualKey, keysym] : m_heldKeys)
-            m_session->keyboardKeysym(keysym, portal::KeyState::Released);
-    }
-    m_heldButtons.clear();
-    m_heldKeys.clear();
+// A release goes out while the session lasts, whatever stopped the run: held buttons and keys of
+// a session that is gone were let go by the desktop with it. It never opens a session.
+bool PortalDesktop::mayRelease() const {
+    return m_session->started() && !m_session->closedByDesktop();
+}
+
+void PortalDesktop::inputRefused(const QString& detail) {
+    if (!m_problem)
+        m_problem = kInputRefused.arg(detail);
 }
 
 void PortalDesktop::setCursorPos(qint32 x, qint32 y) {
@@ -122,11 +128,12 @@ void PortalDesktop::setCursorPos(qint32 x, qint32 y) {
         return;
     m_lastPosition = QPoint(x, y);
     const QList<portal::Stream>& streams = m_session->streams();
-    const auto holder = std::find_if(streams.begin(), streams.end(), [&](const auto& stream) {
-        return stream.area.contains(m_lastPosition);
-    });
-    // A position off every shared screen stops at the edge of the first one.
-    const portal::Stream& stream = holder != streams.end() ? *holder : streams.constFirst();
+    const auto nearest =
+        std::min_element(streams.begin(), streams.end(), [this](const auto& a, const auto& b) {
+            return distanceSquared(a.area, m_lastPosition) <
+                   distanceSquared(b.area, m_lastPosition);
+        });
+    const portal::Stream& stream = *nearest;
     double streamX = x;
     double streamY = y;
     if (!stream.area.isEmpty()) {
@@ -134,7 +141,7 @@ void PortalDesktop::setCursorPos(qint32 x, qint32 y) {
         streamY = std::clamp(y, stream.area.top(), stream.area.bottom()) - stream.area.top();
     }
     if (const auto problem = m_session->pointerMotionAbsolute(stream.node, streamX, streamY))
-        m_problem = kInputRefused.arg(problem->detail);
+        inputRefused(problem->detail);
 }
 
 QPoint PortalDesktop::cursorPos() {
@@ -144,48 +151,24 @@ QPoint PortalDesktop::cursorPos() {
     return m_lastPosition;
 }
 
-void PortalDesktop::mouseEvent(MouseFlag flag) {
-    const qint32 button =
-        flag == MouseFlag::LeftDown || flag == MouseFlag::LeftUp ? kButtonLeft : kButtonRight;
-    if (isPress(flag)) {
-        if (!ready() || m_heldButtons.contains(button))
-            return;
-        m_heldButtons.insert(button);
-    } else {
-        if (!m_heldButtons.erase(button) || !ready())
-            return;
-    }
-    sendButton(button, isPress(flag));
+bool PortalDesktop::sendButton(MouseButton button, bool down) {
+    if (down ? !ready() : !mayRelease())
+        return false;
+    const auto state = down ? portal::KeyState::Pressed : portal::KeyState::Released;
+    if (const auto problem = m_session->pointerButton(
+            button == MouseButton::Left ? kButtonLeft : kButtonRight, state))
+        inputRefused(problem->detail);
+    return true;
 }
 
-void PortalDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
-    if (action == KeyAction::Press) {
-        const std::optional<quint32> keysym = keysymForVirtualKey(virtualKey);
-        if (!keysym || m_heldKeys.contains(virtualKey) || !ready())
-            return;
-        m_heldKeys[virtualKey] = *keysym;
-        sendKey(*keysym, true);
-        return;
-    }
-    const auto held = m_heldKeys.find(virtualKey);
-    if (held == m_heldKeys.end())
-        return;
-    const quint32 keysym = held->second;
-    m_heldKeys.erase(held);
-    if (ready())
-        sendKey(keysym, false);
-}
-
-void PortalDesktop::sendButton(qint32 button, bool press) {
-    const auto state = press ? portal::KeyState::Pressed : portal::KeyState::Released;
-    if (const auto problem = m_session->pointerButton(button, state))
-        m_problem = kInputRefused.arg(problem->detail);
-}
-
-void PortalDesktop::sendKey(quint32 keysym, bool press) {
-    const auto state = press ? portal::KeyState::Pressed : portal::KeyState::Released;
-    if (const auto problem = m_session->keyboardKeysym(keysym, state))
-        m_problem = kInputRefused.arg(problem->detail);
+bool PortalDesktop::sendKey(quint8 virtualKey, bool down) {
+    const std::optional<quint32> keysym = keysymForVirtualKey(virtualKey);
+    if (!keysym || (down ? !ready() : !mayRelease()))
+        return false;
+    const auto state = down ? portal::KeyState::Pressed : portal::KeyState::Released;
+    if (const auto problem = m_session->keyboardKeysym(*keysym, state))
+        inputRefused(problem->detail);
+    return true;
 }
 
 WindowHandle PortalDesktop::foregroundWindow() {
@@ -196,9 +179,7 @@ WindowHandle PortalDesktop::foregroundWindow() {
     return kOtherProgramsWindow;
 }
 
-void PortalDesktop::closeWindow(WindowHandle window) {
-    if (window != kOtherProgramsWindow && m_ownWindowCloser && m_ownWindowCloser(window))
-        return;
+void PortalDesktop::closeOtherWindow(WindowHandle) {
     // Nothing on this desktop lets one program close another's window.
     m_problem = kCannotClose;
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "platform/localdesktop.h"
+#include "platform/realdesktop.h"
 
 #include <QDBusConnection>
 
 #include <chrono>
-#include <functional>
-#include <map>
 #include <memory>
-#include <set>
 
 namespace velmorin {
 
@@ -21,7 +18,7 @@ class Session;
 // keysyms, the pointer as absolute positions within the shared screens. No portal closes
 // another program's window, so Dst closes only the program's own main window; the clipboard is
 // Qt's. Needs a running QGuiApplication for the clipboard and the window in front.
-class PortalDesktop final : public MachineDesktop {
+class PortalDesktop final : public RealDesktop {
 public:
     // answerTimeout: how long the desktop's question may stay unanswered before the run gives
     // up on it.
@@ -31,38 +28,29 @@ public:
     PortalDesktop(const PortalDesktop&) = delete;
     PortalDesktop& operator=(const PortalDesktop&) = delete;
 
-    // Called with the window in front before a close: returns true when it is one of the
-    // program's own and has been closed through the toolkit.
-    void setOwnWindowCloser(std::function<bool(WindowHandle)> closer) {
-        m_ownWindowCloser = std::move(closer);
-    }
-
     // The session opens as the run starts (the desktop asks its user then) and closes when it
     // ends; a session refused or ended by the desktop is the reason the run cannot go on.
     void beginRun() override;
     void endRun() override;
     std::optional<QString> unavailableReason() const override;
-    void releaseAll() override;
 
+    // A position off every shared screen stops at the nearest edge of the nearest one.
     void setCursorPos(qint32 x, qint32 y) override;
     QPoint cursorPos() override;
-    void mouseEvent(MouseFlag flag) override;
-    void keyEvent(quint8 virtualKey, KeyAction action) override;
     WindowHandle foregroundWindow() override;
-    void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
 
 private:
+    bool sendKey(quint8 virtualKey, bool down) override;
+    bool sendButton(MouseButton button, bool down) override;
+    void closeOtherWindow(WindowHandle window) override;
     bool ready();
+    bool mayRelease() const;
     void openSession();
-    void sendButton(qint32 button, bool press);
-    void sendKey(quint32 keysym, bool press);
+    void inputRefused(const QString& detail);
 
     std::unique_ptr<portal::Session> m_session;
     std::optional<QString> m_problem;
-    std::function<bool(WindowHandle)> m_ownWindowCloser;
-    std::set<qint32> m_heldButtons;
-    std::map<quint8, quint32> m_heldKeys;  // virtual-key code → keysym pressed
     QPoint m_lastPosition;
 };
 

@@ -11,72 +11,111 @@ namespace velmorin {
 
 namespace {
 
-DesktopSession unavailable(BackendChoice choice) {
-    return {std::make_unique<UnavailableDesktop>(choice.reason), std::move(choice)};
-}
+// The real session, each part opened when the rule first asks about it and kept for the backend.
+struct RealSession {
+    QString platform;
+    DesktopHooks hooks;
+    bool eventLoopStarted = false;
+    std::unique_ptr<X11Desktop> x11;
+    std::unique_ptr<WlrootsDesktop> wlroots;
+    std::optional<bool> portal;
 
-// The portal desktop when the session bus has the desktop portal, running or ready to start.
-std::unique_ptr<Desktop> portalIfPresent(const DesktopHooks& hooks) {
-    if (hooks.makePortal)
-        return hooks.makePortal();
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface* service = bus.isConnected() ? bus.interface() : nullptr;
-    const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
-    if (!service || (!service->isServiceRegistered(portal).value() &&
-                     !service->activatableServiceNames().value().contains(portal)))
+    void needEventLoop() {
+        if (!eventLoopStarted && hooks.needEventLoop)
+            hooks.needEventLoop();
+        eventLoopStarted = true;
+    }
+    X11Desktop& openX11() {
+        if (!x11)
+            x11 = std::make_unique<X11Desktop>();
+        return *x11;
+    }
+    WlrootsDesktop& openWlroots() {
+        if (!wlroots) {
+            needEventLoop();
+            wlroots = std::make_unique<WlrootsDesktop>();
+        }
+        return *wlroots;
+    }
+    // The session bus has the desktop portal, running or ready to start.
+    bool portalOnBus() {
+        if (!portal) {
+            needEventLoop();
+            const QDBusConnection bus = QDBusConnection::sessionBus();
+            QDBusConnectionInterface* service = bus.isConnected() ? bus.interface() : nullptr;
+            const QString name = QStringLiteral("org.freedesktop.portal.Desktop");
+            portal = service && (service->isServiceRegistered(name).value() ||
+                                 service->activatableServiceNames().value().contains(name));
+        }
+        return *portal;
+    }
+    bool displayReachable() {
+        return platform == u"xcb" ? openX11().valid() : openWlroots().reachable();
+    }
+
+    std::unique_ptr<RealDesktop> build(DesktopBackend backend) {
+        switch (backend) {
+            case DesktopBackend::X11:
+                return std::move(x11);
+            case DesktopBackend::Wlroots:
+                return std::move(wlroots);
+            case DesktopBackend::Portal:
+                needEventLoop();
+                return std::make_unique<PortalDesktop>(QDBusConnection::sessionBus());
+            case DesktopBackend::Log:
+            case DesktopBackend::Unavailable:
+                break;
+        }
         return nullptr;
-    auto desktop = std::make_unique<PortalDesktop>(bus);
-    desktop->setOwnWindowCloser(hooks.ownWindowCloser);
-    return desktop;
+    }
+};
+
+QString displayNameFor(const QString& platform) {
+    if (platform == u"wayland") {
+        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+        return name.isEmpty() ? QStringLiteral("wayland-0") : name;
+    }
+    return qEnvironmentVariable("DISPLAY");
 }
 
 }  // namespace
 
 DesktopSession openDesktop(DesktopRequest request, const QString& platform,
                            const DesktopHooks& hooks) {
-    SessionFacts facts;
-    facts.platform = platform;
-    std::unique_ptr<WlrootsDesktop> wlroots;
-    std::unique_ptr<Desktop> portal;
-    const bool wayland = platform == u"wayland";
-    if (wayland && (request == DesktopRequest::Auto || request == DesktopRequest::Wayland)) {
-        wlroots = std::make_unique<WlrootsDesktop>();
-        facts.missingProtocols = wlroots->missingProtocols();
-        if (facts.missingProtocols.isEmpty())
-            facts.wlroots = WlrootsProtocols::Offered;
-    }
-    const bool portalWanted =
-        request == DesktopRequest::Portal ||
-        (request == DesktopRequest::Auto && wayland && facts.wlroots == WlrootsProtocols::Missing);
-    if (portalWanted) {
-        portal = portalIfPresent(hooks);
-        if (portal)
-            facts.portal = PortalState::Available;
-    }
+    auto real = std::make_shared<RealSession>();
+    real->platform = platform;
+    real->hooks = hooks;
+    SessionAccess access;
+    access.probes = {
+        .platform = platform,
+        .displayName = displayNameFor(platform),
+        .displayReachable = [real] { return real->displayReachable(); },
+        .xTestOffered = [real] { return real->openX11().xTest(); },
+        .missingWlrootsProtocols = [real] { return real->openWlroots().missingProtocols(); },
+        .portalOnBus = [real] { return real->portalOnBus(); },
+    };
+    access.build = [real](DesktopBackend backend) { return real->build(backend); };
+    return openDesktop(request, access, hooks);
+}
 
-    BackendChoice choice = chooseBackend(request, facts);
-    switch (choice.backend) {
-        case DesktopBackend::Log:
-            return {nullptr, std::move(choice)};
-        case DesktopBackend::X11: {
-            auto x11 = std::make_unique<X11Desktop>();
-            if (!x11->valid()) {
-                choice = {.backend = DesktopBackend::Unavailable,
-                          .reason = QStringLiteral(u"X の画面を開けないため操作できません")};
-                return unavailable(std::move(choice));
-            }
-            x11->setOwnWindowCloser(hooks.ownWindowCloser);
-            return {std::move(x11), std::move(choice)};
-        }
-        case DesktopBackend::Wlroots:
-            wlroots->setOwnWindowCloser(hooks.ownWindowCloser);
-            return {std::move(wlroots), std::move(choice)};
-        case DesktopBackend::Portal:
-            return {std::move(portal), std::move(choice)};
-        case DesktopBackend::Unavailable:
-            break;
+DesktopSession openDesktop(DesktopRequest request, const SessionAccess& session,
+                           const DesktopHooks& hooks) {
+    BackendChoice choice = chooseBackend(request, session.probes);
+    if (choice.backend == DesktopBackend::Log)
+        return {nullptr, std::move(choice)};
+    std::unique_ptr<RealDesktop> desktop;
+    if (choice.backend != DesktopBackend::Unavailable)
+        desktop = session.build(choice.backend);
+    if (!desktop) {
+        if (choice.backend != DesktopBackend::Unavailable)
+            choice = {.backend = DesktopBackend::Unavailable,
+                      .can = capabilitiesOf(DesktopBackend::Unavailable),
+                      .reason = QStringLiteral(u"デスクトップを開けなかったため操作できません"),
+                      .detail = {}};
+        desktop = std::make_unique<UnavailableDesktop>(wholeReason(choice));
     }
-    return unavailable(std::move(choice));
+    desktop->setOwnWindowCloser(hooks.ownWindowCloser);
+    return {std::move(desktop), std::move(choice)};
 }
 
 }  // namespace velmorin

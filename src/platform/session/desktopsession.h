@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/choose.h"
-#include "platform/desktop.h"
+#include "platform/realdesktop.h"
 
 #include <functional>
 #include <memory>
@@ -9,12 +9,12 @@
 namespace velmorin {
 
 struct DesktopHooks {
-    // Builds the RemoteDesktop portal desktop, or nothing when no portal answers. Unset, the
-    // session bus is asked whether it has the desktop portal.
-    std::function<std::unique_ptr<Desktop>()> makePortal;
     // Called with the foreground window before Dst asks it to close: returns true when the
     // window is one of the program's own and has been closed through the toolkit.
     std::function<bool(WindowHandle)> ownWindowCloser;
+    // Called once, before the first step that needs an event loop (a Wayland connection's
+    // notifier, the session bus): a program without one yet starts it here.
+    std::function<void()> needEventLoop;
 };
 
 // The desktop a program drives, and how it was chosen.
@@ -24,10 +24,19 @@ struct DesktopSession {
     BackendChoice choice;
 };
 
-// The one place that looks at the session and builds its backend: X11 on xcb; on Wayland the
-// wlroots desktop when the compositor offers its protocols, else the portal; else a desktop
-// that stops every run needing it with the reason. Probes only what the choice needs.
+// The session as openDesktop sees it: the rule's probes, and the backend built once chosen
+// (from what the probes opened, where they did).
+struct SessionAccess {
+    SessionProbes probes;
+    std::function<std::unique_ptr<RealDesktop>(DesktopBackend)> build;
+};
+
+// The one place that looks at the session and builds its backend, by chooseBackend's rule: the
+// chosen backend with the program's own-window closer, or a desktop that stops every run needing
+// it with the reason. Probes only what the choice needs.
 DesktopSession openDesktop(DesktopRequest request, const QString& platform,
+                           const DesktopHooks& hooks);
+DesktopSession openDesktop(DesktopRequest request, const SessionAccess& session,
                            const DesktopHooks& hooks);
 
 }  // namespace velmorin

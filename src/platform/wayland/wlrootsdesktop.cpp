@@ -6,19 +6,19 @@
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>
 
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <map>
-#include <set>
 #include <vector>
 
 #include <poll.h>
@@ -74,8 +74,22 @@ void writeToReader(int fd, const QByteArray& bytes) {
 }
 
 struct Output {
+    uint32_t name = 0;  // the registry's, by which the compositor says it has gone
     wl_output* proxy = nullptr;
+    zxdg_output_v1* xdg = nullptr;
+    // As wl_output tells it: wlroots gives every output the position 0, 0 there, and the mode
+    // is in pixels, before scale and transform.
     qint32 x = 0, y = 0, width = 0, height = 0, scale = 1;
+    // As xdg-output tells it: the rectangle the output covers in the layout.
+    qint32 logicalX = 0, logicalY = 0, logicalWidth = 0, logicalHeight = 0;
+
+    // The rectangle as left, top, right, bottom (exclusive).
+    std::array<qint64, 4> box() const {
+        if (logicalWidth > 0 && logicalHeight > 0)
+            return {logicalX, logicalY, qint64{logicalX} + logicalWidth,
+                    qint64{logicalY} + logicalHeight};
+        return {x, y, x + qint64{width} / scale, y + qint64{height} / scale};
+    }
 };
 
 struct Toplevel {
@@ -96,6 +110,7 @@ struct WlrootsDesktop::Connection {
     zwp_virtual_keyboard_manager_v1* keyboardManager = nullptr;
     zwlr_foreign_toplevel_manager_v1* toplevelManager = nullptr;
     zwlr_data_control_manager_v1* dataControlManager = nullptr;
+    zxdg_output_manager_v1* xdgOutputManager = nullptr;
 
     zwlr_virtual_pointer_v1* pointer = nullptr;
     zwp_virtual_keyboard_v1* keyboard = nullptr;
@@ -107,8 +122,6 @@ struct WlrootsDesktop::Connection {
     std::vector<std::unique_ptr<Output>> outputs;
     std::vector<std::unique_ptr<Toplevel>> toplevels;
     WindowHandle nextId = 1;
-    std::set<quint32> heldButtons;
-    std::map<quint8, quint32> heldKeys;  // virtual-key code → evdev key pressed
 
     bool ready() const { return pointer && keyboard && keymap && toplevelManager && dataDevice; }
 
@@ -145,6 +158,34 @@ void outputScale(void* data, wl_output*, int32_t factor) {
 void outputName(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {outputGeometry, outputMode, outputDone,
                                             outputScale,    outputName, outputName};
+
+void logicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+    auto* output = static_cast<Output*>(data);
+    output->logicalX = x;
+    output->logicalY = y;
+}
+void logicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+    auto* output = static_cast<Output*>(data);
+    output->logicalWidth = width;
+    output->logicalHeight = height;
+}
+void xdgOutputDone(void*, zxdg_output_v1*) {}
+void xdgOutputName(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener kXdgOutputListener = {logicalPosition, logicalSize, xdgOutputDone,
+                                                    xdgOutputName, xdgOutputName};
+
+void followLayout(Connection& wl, Output& output) {
+    if (!wl.xdgOutputManager || output.xdg)
+        return;
+    output.xdg = zxdg_output_manager_v1_get_xdg_output(wl.xdgOutputManager, output.proxy);
+    zxdg_output_v1_add_listener(output.xdg, &kXdgOutputListener, &output);
+}
+
+void destroyOutput(Output& output) {
+    if (output.xdg)
+        zxdg_output_v1_destroy(output.xdg);
+    wl_output_destroy(output.proxy);
+}
 
 void toplevelTitle(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
 void toplevelOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
@@ -231,9 +272,16 @@ void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char
         wl->seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
     } else if (is(wl_output_interface)) {
         auto output = std::make_unique<Output>();
+        output->name = name;
         output->proxy = static_cast<wl_output*>(bind(wl_output_interface, 2));
         wl_output_add_listener(output->proxy, &kOutputListener, output.get());
+        followLayout(*wl, *output);
         wl->outputs.push_back(std::move(output));
+    } else if (is(zxdg_output_manager_v1_interface)) {
+        wl->xdgOutputManager =
+            static_cast<zxdg_output_manager_v1*>(bind(zxdg_output_manager_v1_interface, 3));
+        for (const auto& output : wl->outputs)
+            followLayout(*wl, *output);
     } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
         wl->pointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(
             bind(zwlr_virtual_pointer_manager_v1_interface, 1));
@@ -249,7 +297,16 @@ void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char
             bind(zwlr_data_control_manager_v1_interface, 2));
     }
 }
-void registryGlobalRemove(void*, wl_registry*, uint32_t) {}
+// An output unplugged (or a headless one removed) leaves the layout.
+void registryGlobalRemove(void* data, wl_registry*, uint32_t name) {
+    auto* wl = static_cast<Connection*>(data);
+    std::erase_if(wl->outputs, [name](const auto& output) {
+        if (output->name != name)
+            return false;
+        destroyOutput(*output);
+        return true;
+    });
+}
 const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
 
 // Hands the keymap to the compositor in a sealed memory file, as the protocol asks.
@@ -311,8 +368,18 @@ WlrootsDesktop::~WlrootsDesktop() {
         zwp_virtual_keyboard_v1_destroy(wl.keyboard);
     if (wl.pointer)
         zwlr_virtual_pointer_v1_destroy(wl.pointer);
-    wl_display_flush(wl.display);
+    for (const auto& output : wl.outputs)
+        destroyOutput(*output);
+    if (wl.xdgOutputManager)
+        zxdg_output_manager_v1_destroy(wl.xdgOutputManager);
+    // A compositor that sees the connection close drops what it has not yet read: the last
+    // motion or key release of a run would be lost. The round trip waits until it has read all.
+    wl_display_roundtrip(wl.display);
     wl_display_disconnect(wl.display);
+}
+
+bool WlrootsDesktop::reachable() const {
+    return m_wl->display != nullptr;
 }
 
 QStringList WlrootsDesktop::missingProtocols() const {
@@ -356,33 +423,24 @@ void WlrootsDesktop::dispatchIncoming() {
     flush();
 }
 
-void WlrootsDesktop::releaseAll() {
-    Connection& wl = *m_wl;
-    if (!wl.ready())
-        return;
-    const quint32 time = timestamp();
-    for (quint32 button : wl.heldButtons)
-        zwlr_virtual_pointer_v1_button(wl.pointer, time, button, kReleased);
-    if (!wl.heldButtons.empty())
-        zwlr_virtual_pointer_v1_frame(wl.pointer);
-    wl.heldButtons.clear();
-    while (!wl.heldKeys.empty())
-        keyEvent(wl.heldKeys.begin()->first, KeyAction::Release);
-    flush();
-}
-
 void WlrootsDesktop::setCursorPos(qint32 x, qint32 y) {
     Connection& wl = *m_wl;
     m_cursor = QPoint(x, y);
-    if (!wl.ready() || wl.outputs.empty())
+    if (!wl.ready())
         return;
-    // Absolute motion is a fraction of the box around every output (the layout).
+    // Outputs added, moved or removed since the last event loop turn count.
+    dispatchIncoming();
+    if (wl.outputs.empty())
+        return;
+    // Absolute motion is a fraction of the box around every output (the layout); a point in it
+    // that no output covers the compositor moves to the nearest one.
     qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
     for (const auto& output : wl.outputs) {
-        left = std::min<qint64>(left, output->x);
-        top = std::min<qint64>(top, output->y);
-        right = std::max<qint64>(right, output->x + output->width / output->scale);
-        bottom = std::max<qint64>(bottom, output->y + output->height / output->scale);
+        const auto [l, t, r, b] = output->box();
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
     }
     if (right <= left || bottom <= top)
         return;
@@ -400,46 +458,32 @@ QPoint WlrootsDesktop::cursorPos() {
     return m_cursor;
 }
 
-void WlrootsDesktop::mouseEvent(MouseFlag flag) {
+bool WlrootsDesktop::sendButton(MouseButton button, bool down) {
     Connection& wl = *m_wl;
     if (!wl.ready())
-        return;
-    const bool left = flag == MouseFlag::LeftDown || flag == MouseFlag::LeftUp;
-    const bool press = flag == MouseFlag::LeftDown || flag == MouseFlag::RightDown;
-    const quint32 button = left ? kButtonLeft : kButtonRight;
-    zwlr_virtual_pointer_v1_button(wl.pointer, timestamp(), button, press ? kPressed : kReleased);
+        return false;
+    zwlr_virtual_pointer_v1_button(wl.pointer, timestamp(),
+                                   button == MouseButton::Left ? kButtonLeft : kButtonRight,
+                                   down ? kPressed : kReleased);
     zwlr_virtual_pointer_v1_frame(wl.pointer);
     flush();
-    if (press)
-        wl.heldButtons.insert(button);
-    else
-        wl.heldButtons.erase(button);
+    return true;
 }
 
-void WlrootsDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
+bool WlrootsDesktop::sendKey(quint8 virtualKey, bool down) {
     Connection& wl = *m_wl;
     if (!wl.ready())
-        return;
-    const bool press = action == KeyAction::Press;
-    std::optional<quint32> key;
-    if (press) {
-        key = wl.keymap->keyFor(virtualKey);
-        if (!key || wl.heldKeys.contains(virtualKey))
-            return;
-        wl.heldKeys[virtualKey] = *key;
-    } else {
-        const auto held = wl.heldKeys.find(virtualKey);
-        if (held == wl.heldKeys.end())
-            return;
-        key = held->second;
-        wl.heldKeys.erase(held);
-    }
-    zwp_virtual_keyboard_v1_key(wl.keyboard, timestamp(), *key, press ? kPressed : kReleased);
+        return false;
+    const std::optional<quint32> key = wl.keymap->keyFor(virtualKey);
+    if (!key)
+        return false;
+    zwp_virtual_keyboard_v1_key(wl.keyboard, timestamp(), *key, down ? kPressed : kReleased);
     // A virtual keyboard reports its own modifier state: the compositor does not work it out.
-    if (const auto modifiers = wl.keymap->update(*key, press))
+    if (const auto modifiers = wl.keymap->update(*key, down))
         zwp_virtual_keyboard_v1_modifiers(wl.keyboard, (*modifiers)[0], (*modifiers)[1],
                                           (*modifiers)[2], (*modifiers)[3]);
     flush();
+    return true;
 }
 
 WindowHandle WlrootsDesktop::foregroundWindow() {
@@ -455,12 +499,10 @@ WindowHandle WlrootsDesktop::foregroundWindow() {
     return 0;
 }
 
-void WlrootsDesktop::closeWindow(WindowHandle window) {
+void WlrootsDesktop::closeOtherWindow(WindowHandle window) {
     Connection& wl = *m_wl;
     Toplevel* toplevel = wl.ready() ? wl.toplevel(window) : nullptr;
     if (!toplevel)
-        return;
-    if (m_ownWindowCloser && m_ownWindowCloser(window))
         return;
     zwlr_foreign_toplevel_handle_v1_close(toplevel->handle);
     flush();

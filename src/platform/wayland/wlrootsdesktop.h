@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/localdesktop.h"
+#include "platform/realdesktop.h"
 
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -15,7 +14,7 @@ namespace velmorin {
 // the compositor's own protocols on a Wayland connection of its own: a virtual pointer, a
 // virtual keyboard with a keymap of ours, the list of toplevel windows, and clipboard control.
 // Needs a running QCoreApplication: the clipboard answers other programs from its event loop.
-class WlrootsDesktop final : public MachineDesktop {
+class WlrootsDesktop final : public RealDesktop {
 public:
     // Connects to the compositor in WAYLAND_DISPLAY; missingProtocols() says what it lacks.
     WlrootsDesktop();
@@ -23,39 +22,35 @@ public:
     WlrootsDesktop(const WlrootsDesktop&) = delete;
     WlrootsDesktop& operator=(const WlrootsDesktop&) = delete;
 
+    // Whether a compositor answered at all.
+    bool reachable() const;
     // The globals this desktop needs that the compositor does not offer (all of them when there
     // is no compositor); empty when it can drive the session.
     QStringList missingProtocols() const;
 
-    // Called with the foreground window before a close request goes out: returns true when the
-    // window is one of the program's own and has been closed through the toolkit.
-    void setOwnWindowCloser(std::function<bool(WindowHandle)> closer) {
-        m_ownWindowCloser = std::move(closer);
-    }
-
     // Set once the compositor has gone or ended the connection: nothing more reaches it.
     std::optional<QString> unavailableReason() const override;
-    void releaseAll() override;
 
+    // The pointer moves within the box around every output's logical rectangle (its place in
+    // the layout and its size with scale and transform applied), as the outputs are now.
     void setCursorPos(qint32 x, qint32 y) override;
     // The position the run last set: a Wayland client learns the pointer's position only over
     // a surface of its own.
     QPoint cursorPos() override;
-    void mouseEvent(MouseFlag flag) override;
-    void keyEvent(quint8 virtualKey, KeyAction action) override;
     WindowHandle foregroundWindow() override;
-    void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
 
     struct Connection;
 
 private:
+    bool sendKey(quint8 virtualKey, bool down) override;
+    bool sendButton(MouseButton button, bool down) override;
+    void closeOtherWindow(WindowHandle window) override;
     void dispatchIncoming();
     void flush();
 
     std::unique_ptr<Connection> m_wl;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::function<bool(WindowHandle)> m_ownWindowCloser;
     QPoint m_cursor;
 };
 

@@ -26,6 +26,7 @@ struct X11Desktop::Display {
     Atom supported = 0;
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
+    bool xTest = false;
     // Xlib's handler is one for the whole process; it is given back when the desktop goes.
     XErrorHandler previousErrorHandler = nullptr;
 };
@@ -37,12 +38,9 @@ int ignoreErrors(::Display*, XErrorEvent*) {
     return 0;
 }
 
-unsigned buttonOf(MouseFlag flag) {
-    return flag == MouseFlag::LeftDown || flag == MouseFlag::LeftUp ? 1 : 3;
-}
-
-bool isPress(MouseFlag flag) {
-    return flag == MouseFlag::LeftDown || flag == MouseFlag::RightDown;
+// XTest carries a position in 16 bits: one beyond them would wrap round to the far side.
+int withinScreen(qint32 value, unsigned extent) {
+    return static_cast<int>(std::clamp<qint64>(value, 0, std::max(1U, extent) - 1));
 }
 
 ::Window windowProperty(::Display* dpy, ::Window window, Atom property) {
@@ -88,11 +86,7 @@ X11Desktop::X11Desktop() : m_x(std::make_unique<Display>()) {
     if (!m_x->dpy)
         return;
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(m_x->dpy, &event, &error, &major, &minor)) {
-        XCloseDisplay(m_x->dpy);
-        m_x->dpy = nullptr;
-        return;
-    }
+    m_x->xTest = XTestQueryExtension(m_x->dpy, &event, &error, &major, &minor);
     m_x->previousErrorHandler = XSetErrorHandler(ignoreErrors);
     m_x->root = DefaultRootWindow(m_x->dpy);
     m_x->activeWindow = XInternAtom(m_x->dpy, "_NET_ACTIVE_WINDOW", False);
@@ -114,25 +108,32 @@ bool X11Desktop::valid() const {
     return m_x->dpy != nullptr;
 }
 
-void X11Desktop::releaseAll() {
+bool X11Desktop::xTest() const {
+    return m_x->xTest;
+}
+
+void X11Desktop::afterReleaseAll() {
     if (!m_x->dpy)
         return;
-    for (unsigned button : m_heldButtons)
-        XTestFakeButtonEvent(m_x->dpy, button, False, CurrentTime);
-    m_heldButtons.clear();
-    for (const auto& [virtualKey, keycode] : m_heldKeys)
-        XTestFakeKeyEvent(m_x->dpy, keycode, False, CurrentTime);
-    m_heldKeys.clear();
     XSync(m_x->dpy, False);
     while (!m_borrowed.empty())
-        returnBorrowedKeycode(*m_borrowed.begin());
+        returnBorrowedKeycode(m_borrowed.begin()->first);
     XFlush(m_x->dpy);
 }
 
 void X11Desktop::setCursorPos(qint32 x, qint32 y) {
     if (!m_x->dpy)
         return;
-    XTestFakeMotionEvent(m_x->dpy, -1, x, y, CurrentTime);
+    // The root window spans every screen; it is asked each time, as it grows and shrinks with
+    // the screens plugged in.
+    ::Window rootReturn = 0;
+    int rootX = 0, rootY = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(m_x->dpy, m_x->root, &rootReturn, &rootX, &rootY, &width, &height, &border,
+                      &depth))
+        return;
+    XTestFakeMotionEvent(m_x->dpy, -1, withinScreen(x, width), withinScreen(y, height),
+                         CurrentTime);
     XFlush(m_x->dpy);
 }
 
@@ -146,20 +147,18 @@ QPoint X11Desktop::cursorPos() {
     return {rootX, rootY};
 }
 
-void X11Desktop::mouseEvent(MouseFlag flag) {
+bool X11Desktop::sendButton(MouseButton button, bool down) {
     if (!m_x->dpy)
-        return;
-    const unsigned button = buttonOf(flag);
-    XTestFakeButtonEvent(m_x->dpy, button, isPress(flag) ? True : False, CurrentTime);
+        return false;
+    XTestFakeButtonEvent(m_x->dpy, button == MouseButton::Left ? 1 : 3, down ? True : False,
+                         CurrentTime);
     XFlush(m_x->dpy);
-    if (isPress(flag))
-        m_heldButtons.insert(button);
-    else
-        m_heldButtons.erase(button);
+    return true;
 }
 
-unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
-    borrowed = false;
+unsigned X11Desktop::keycodeFor(unsigned long keysym) {
+    if (const auto borrowed = m_borrowed.find(keysym); borrowed != m_borrowed.end())
+        return borrowed->second;
     // A keypad keysym on a key's second level types only while Num Lock is on; otherwise the key
     // types its first level (KP_End for KP_1). The keypad codes type their digit in either
     // state, so they take only a key whose first level they are.
@@ -168,7 +167,11 @@ unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
         if (const KeyCode code = XKeysymToKeycode(m_x->dpy, keysym))
             return code;
     }
-    // Otherwise bind the keysym to a keycode nobody uses, for the stroke.
+    return spareKeycode(keysym);
+}
+
+// The key whose first level is this keysym, else a keycode nobody uses bound to it for the run.
+unsigned X11Desktop::spareKeycode(unsigned long keysym) {
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(m_x->dpy, &minCode, &maxCode);
     int perCode = 0;
@@ -176,6 +179,10 @@ unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
                                       maxCode - minCode + 1, &perCode);
     if (!map)
         return 0;
+    const auto isBorrowed = [this](unsigned code) {
+        return std::any_of(m_borrowed.begin(), m_borrowed.end(),
+                           [code](const auto& entry) { return entry.second == code; });
+    };
     unsigned firstLevel = 0;
     unsigned spare = 0;
     for (int code = maxCode; code >= minCode && !firstLevel; --code) {
@@ -184,67 +191,59 @@ unsigned X11Desktop::keycodeFor(unsigned long keysym, bool& borrowed) {
             firstLevel = static_cast<unsigned>(code);
         const bool empty = std::all_of(symbols, symbols + perCode,
                                        [](KeySym symbol) { return symbol == NoSymbol; });
-        if (!spare && empty && !m_borrowed.contains(static_cast<unsigned>(code)))
+        if (!spare && empty && !isBorrowed(static_cast<unsigned>(code)))
             spare = static_cast<unsigned>(code);
     }
     XFree(map);
     if (firstLevel)
         return firstLevel;
-    for (auto it = m_borrowed.begin(); !spare && it != m_borrowed.end(); ++it) {
-        const bool held =
-            std::any_of(m_heldKeys.begin(), m_heldKeys.end(),
-                        [code = *it](const auto& entry) { return entry.second == code; });
-        if (!held)
-            spare = *it;
+    // With no keycode left, one borrowed for a key no longer held is bound anew.
+    for (auto it = m_borrowed.begin(); !spare && it != m_borrowed.end();) {
+        const unsigned long other = it->first;
+        const bool held = std::any_of(heldKeys().begin(), heldKeys().end(), [other](quint8 key) {
+            return keysymForVirtualKey(key) == other;
+        });
+        if (held) {
+            ++it;
+            continue;
+        }
+        spare = it->second;
+        it = m_borrowed.erase(it);
     }
     if (!spare)
         return 0;
     KeySym symbols[2] = {keysym, keysym};
     XChangeKeyboardMapping(m_x->dpy, static_cast<int>(spare), 2, symbols, 1);
     XSync(m_x->dpy, False);
-    m_borrowed.insert(spare);
-    borrowed = true;
+    m_borrowed[keysym] = spare;
     return spare;
 }
 
-void X11Desktop::returnBorrowedKeycode(unsigned keycode) {
+void X11Desktop::returnBorrowedKeycode(unsigned long keysym) {
     KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(m_x->dpy, static_cast<int>(keycode), 2, none, 1);
+    XChangeKeyboardMapping(m_x->dpy, static_cast<int>(m_borrowed.at(keysym)), 2, none, 1);
     XSync(m_x->dpy, False);
-    m_borrowed.erase(keycode);
+    m_borrowed.erase(keysym);
 }
 
-void X11Desktop::keyEvent(quint8 virtualKey, KeyAction action) {
+bool X11Desktop::sendKey(quint8 virtualKey, bool down) {
     if (!m_x->dpy)
-        return;
-    if (action == KeyAction::Press) {
-        const std::optional<quint32> keysym = keysymForVirtualKey(virtualKey);
-        if (!keysym || m_heldKeys.contains(virtualKey))
-            return;
-        bool borrowed = false;
-        const unsigned keycode = keycodeFor(*keysym, borrowed);
-        if (!keycode)
-            return;
-        XTestFakeKeyEvent(m_x->dpy, keycode, True, CurrentTime);
-        XFlush(m_x->dpy);
-        m_heldKeys[virtualKey] = keycode;
-        return;
-    }
-    const auto held = m_heldKeys.find(virtualKey);
-    if (held == m_heldKeys.end())
-        return;
-    const unsigned keycode = held->second;
-    m_heldKeys.erase(held);
-    XTestFakeKeyEvent(m_x->dpy, keycode, False, CurrentTime);
+        return false;
+    const std::optional<quint32> keysym = keysymForVirtualKey(virtualKey);
+    const unsigned keycode = keysym ? keycodeFor(*keysym) : 0;
+    if (!keycode)
+        return false;
+    XTestFakeKeyEvent(m_x->dpy, keycode, down ? True : False, CurrentTime);
     XFlush(m_x->dpy);
-    // A borrowed keycode keeps its binding until the run ends: a program that reads the
-    // release late must still see the same key.
+    return true;
 }
 
 WindowHandle X11Desktop::foregroundWindow() {
     if (!m_x->dpy)
         return 0;
-    if (const ::Window active = windowProperty(m_x->dpy, m_x->root, m_x->activeWindow))
+    // The window manager may not yet have taken back the name of a window that has gone.
+    const ::Window active = windowProperty(m_x->dpy, m_x->root, m_x->activeWindow);
+    if (active && windowExists(active))
         return active;
     ::Window focus = 0;
     int revert = 0;
@@ -254,6 +253,11 @@ WindowHandle X11Desktop::foregroundWindow() {
     return focus;
 }
 
+bool X11Desktop::windowExists(unsigned long window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(m_x->dpy, window, &attributes) != 0;
+}
+
 bool X11Desktop::windowGone(unsigned long window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_x->dpy, window, &attributes))
@@ -261,10 +265,8 @@ bool X11Desktop::windowGone(unsigned long window) {
     return attributes.map_state != IsViewable;
 }
 
-void X11Desktop::closeWindow(WindowHandle window) {
-    if (!m_x->dpy || !window)
-        return;
-    if (m_ownWindowCloser && m_ownWindowCloser(window))
+void X11Desktop::closeOtherWindow(WindowHandle window) {
+    if (!m_x->dpy || !windowExists(static_cast<::Window>(window)))
         return;
     const ::Window target = static_cast<::Window>(window);
     XEvent event{};

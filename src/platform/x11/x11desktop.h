@@ -1,18 +1,16 @@
 #pragma once
 
-#include "platform/localdesktop.h"
+#include "platform/realdesktop.h"
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace velmorin {
 
 // The desktop of an X11 session: synthetic input through XTest, the foreground window and its
 // close request through EWMH, the clipboard through Qt. Needs a running QGuiApplication on the
 // xcb platform for the clipboard.
-class X11Desktop final : public MachineDesktop {
+class X11Desktop final : public RealDesktop {
 public:
     // Opens its own connection to the display in DISPLAY; valid() says whether that worked.
     X11Desktop();
@@ -20,38 +18,35 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
+    // Whether the display opened; xTest() whether it takes synthetic input.
     bool valid() const;
+    bool xTest() const;
 
-    // Called with the foreground window before a close request goes out: returns true when
-    // the window is one of the program's own and has been closed through the toolkit.
-    void setOwnWindowCloser(std::function<bool(WindowHandle)> closer) {
-        m_ownWindowCloser = std::move(closer);
-    }
-
-    // Lets go of every button and key a run still holds (a run that ended between a press and
-    // its release must not leave them down).
-    void releaseAll() override;
-
+    // A position beyond the screen stops at its nearest edge.
     void setCursorPos(qint32 x, qint32 y) override;
     QPoint cursorPos() override;
-    void mouseEvent(MouseFlag flag) override;
-    void keyEvent(quint8 virtualKey, KeyAction action) override;
+    // The window EWMH names active, while it exists; else the one with the input focus.
     WindowHandle foregroundWindow() override;
-    void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
 
 private:
     struct Display;
-    unsigned keycodeFor(unsigned long keysym, bool& borrowed);
-    void returnBorrowedKeycode(unsigned keycode);
+    bool sendKey(quint8 virtualKey, bool down) override;
+    bool sendButton(MouseButton button, bool down) override;
+    void afterReleaseAll() override;
+    void closeOtherWindow(WindowHandle window) override;
+
+    unsigned keycodeFor(unsigned long keysym);
+    unsigned spareKeycode(unsigned long keysym);
+    void returnBorrowedKeycode(unsigned long keysym);
+    bool windowExists(unsigned long window);
     bool windowGone(unsigned long window);
     void waitUntilGone(unsigned long window);
 
     std::unique_ptr<Display> m_x;
-    std::function<bool(WindowHandle)> m_ownWindowCloser;
-    std::set<unsigned> m_heldButtons;
-    std::map<quint8, unsigned> m_heldKeys;  // virtual-key code → keycode pressed
-    std::set<unsigned> m_borrowed;          // spare keycodes bound for a stroke
+    // Keysyms bound to a spare keycode for the run: a program that reads a release late must
+    // still see the same key, so the binding stays until the run lets go of everything.
+    std::map<unsigned long, unsigned> m_borrowed;
 };
 
 }  // namespace velmorin
