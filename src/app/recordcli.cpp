@@ -4,19 +4,20 @@
 
 #include "language/recording.h"
 #include "platform/choose.h"
+#include "platform/linux/endsignals.h"
 #include "platform/taskfiles.h"
 #include "platform/x11/x11capture.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include <poll.h>
 #include <unistd.h>
-#include <cerrno>
-#include <csignal>
-#include <mutex>
 
 namespace velmorin {
 
@@ -25,19 +26,13 @@ namespace {
 constexpr int kWriteError = 1;
 constexpr int kUsageError = 2;
 
-// The self-pipe that ends the wait: the signal handler, the stop key and the end of the capture
-// each write one byte to it.
+// The pipe that ends the wait from the capture's thread: the stop key and the end of the
+// capture each write one byte to it. A signal wakes the wait through the signals' own pipe.
 int g_wakeWrite = -1;
 
 void wake() {
     const char byte = 0;
     [[maybe_unused]] const auto written = write(g_wakeWrite, &byte, 1);
-}
-
-extern "C" void onSignal(int) {
-    const int saved = errno;
-    wake();
-    errno = saved;
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -49,11 +44,12 @@ void printError(std::FILE* err, const QString& text) {
     print(err, QStringLiteral("velmorin2-run: ") + text);
 }
 
-// Waits for the wake pipe at most MS milliseconds (-1: for ever); true when it was woken.
+// Waits at most MS milliseconds (-1: for ever) for the wake pipe or a signal; true when woken.
 bool waitForWake(int fd, int ms) {
-    pollfd wakeFd{.fd = fd, .events = POLLIN, .revents = 0};
+    pollfd fds[] = {{.fd = fd, .events = POLLIN, .revents = 0},
+                    {.fd = EndSignals::wakeDescriptor(), .events = POLLIN, .revents = 0}};
     int ready = 0;
-    while ((ready = poll(&wakeFd, 1, ms)) < 0 && errno == EINTR) {
+    while ((ready = poll(fds, 2, ms)) < 0 && errno == EINTR) {
     }
     return ready > 0;
 }
@@ -161,14 +157,11 @@ int recordCommandLine(const RunnerOptions& options, std::FILE* out, std::FILE* e
         return kUsageError;
     }
     g_wakeWrite = wakePipe[1];
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Ctrl+C, SIGTERM and SIGHUP end the recording and keep what was recorded.
+    std::atomic<bool> signalled{false};
+    std::optional<EndSignals> signals(std::in_place, signalled);
     const auto restoreSignals = [&] {
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
+        signals.reset();
         close(wakePipe[0]);
         close(wakePipe[1]);
         g_wakeWrite = -1;

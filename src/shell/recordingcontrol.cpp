@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
 #include <QListView>
 #include <QMenu>
 #include <QSettings>
@@ -83,13 +82,12 @@ void RecordingControl::setPauseThresholdMs(int ms) {
 }
 
 void RecordingControl::askPauseThreshold() {
-    bool ok = false;
-    const int ms = QInputDialog::getInt(
-        &m_window, QStringLiteral("記録の待機しきい値"),
-        QStringLiteral("この時間(ミリ秒)より長い間を待機として記録します (0: 記録しない)"),
-        m_pauseThresholdMs, 0, kMaxThresholdMs, 10, &ok);
-    if (ok)
-        setPauseThresholdMs(ms);
+    // A box like the program's others: a close box only, no button icons.
+    if (const auto ms = m_boxes.askNumber(
+            &m_window, QStringLiteral("記録の待機しきい値"),
+            QStringLiteral("この時間(ミリ秒)より長い間を待機として記録します (0: 記録しない)"),
+            m_pauseThresholdMs, 0, kMaxThresholdMs))
+        setPauseThresholdMs(*ms);
 }
 
 void RecordingControl::startRecording() {

@@ -220,4 +220,26 @@ printf '11' >"$work/flag.bin"
 wait_for 10 grep -q '^motion 720 600$' "$work/right.log" ||
   fail "Pos 2000, 600 missed the rescaled output: $(tr '\n' ' ' <"$work/right.log")"
 wait "$runner_pid" || fail "outputs runner exit status $?"
+
+# A runner typing for ever is reached by `velmorin2 --stop` (the stop key on Wayland): it ends
+# with exit status 130, nothing is typed after the command, and no key is left down.
+printf '%s\r\n' 'Lbl：*top' 'Ost：文字列の [ ABC ] を自動的に入力する' \
+  'Jmp：次はラベル [ top ] から処理を続ける' >"$work/typing.vt2"
+swaymsg focus output HEADLESS-1 >/dev/null
+(cd "$work" && exec "$runner" --utf8 --desktop wayland typing.vt2) >"$work/typing.log" 2>&1 &
+runner_pid=$!
+pids+=($runner_pid)
+wait_for 10 grep -q '^key-press' "$work/left.log" || fail "the typing runner does not type"
+sent=${EPOCHREALTIME/./}
+"$program" --stop || fail "--stop did not reach the runner"
+answered=${EPOCHREALTIME/./}
+status=0
+wait "$runner_pid" || status=$?
+[ "$status" = 130 ] || fail "the runner ended with $status after --stop"
+typed=$(grep -c '^key-' "$work/left.log")
+sleep 0.5
+[ "$(grep -c '^key-' "$work/left.log")" = "$typed" ] || fail "keys arrived after --stop"
+awk '/^key-press/ { down[$2] = 1 } /^key-release/ { down[$2] = 0 }
+     END { for (k in down) if (down[k]) exit 1 }' "$work/left.log" || fail "a key is left down after --stop"
+echo "velmorin2 --stop on sway answered in $(( (answered - sent) / 1000 )) ms"
 echo "PASS (screenshot: $artifacts/wayland-main-window.png)"

@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 share=$work/usr/share
 files=(
-  usr/bin/velmorin2 usr/bin/velmorin2-run
+  usr/bin/velmorin2 usr/bin/velmorin2-run usr/libexec/velmorin2/velmorin2
   usr/share/applications/velmorin2.desktop
   usr/share/mime/packages/velmorin2-task.xml
   usr/share/metainfo/velmorin2.metainfo.xml

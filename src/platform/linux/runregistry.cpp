@@ -113,7 +113,11 @@ std::string socketPath(pid_t pid) {
 }
 
 bool makeFolder(std::string& error) {
-    return privateFolder(runtimeFolder(), error) && privateFolder(folder(), error);
+    // The session's runtime folder is the session's to keep; the one we make in the temporary
+    // folder without it, and our own within either, must be ours alone.
+    const char* given = std::getenv("XDG_RUNTIME_DIR");
+    const bool sessions = given && *given == '/';
+    return (sessions || privateFolder(runtimeFolder(), error)) && privateFolder(folder(), error);
 }
 
 void removeStaleSockets() {
