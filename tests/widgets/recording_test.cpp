@@ -126,6 +126,25 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("記録できなかった操作: ホイール ×1")});
     }
 
+    // A recording started during a run would record the run's own input: 記録開始 is off while
+    // a run goes (the run's message box is open here), and on again after it.
+    void noRecordingStartsDuringARun() {
+        Editor& e = *m_editor;
+        new RecordingControl(e.window, e.boxes, m_capture.get(), {});
+        QAction* start = e.window.findChild<QAction*>(QStringLiteral("L2_RecordStart"));
+        e.window.tasks().setLines({kJumpNowhere});
+        bool enabledDuringRun = true;
+        e.boxes.whileShown = [&](const QString& text) {
+            if (text == kJumpMissing)
+                enabledDuringRun = start->isEnabled();
+        };
+        e.boxes.answers = {true};
+        e.window.findChild<QAction*>(QStringLiteral("L2_Run"))->trigger();
+        QVERIFY(!enabledDuringRun);
+        QVERIFY(start->isEnabled());
+        QCOMPARE(m_capture->starts, 0);
+    }
+
     void endEntryStopsTheCountdownOrTheRecording() {
         Editor& e = *m_editor;
         FakeCapture& capture = *m_capture;
