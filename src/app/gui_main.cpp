@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
     if (const auto request = controlRequest(parsed.options.action))
         return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
 
+    // The menu bar stays in the window, as the program has always shown it; asking the session
+    // bus for a global menu would also start a bus on X11, where nothing else needs one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
 
