@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     window.menuBar()->addMenu(QStringLiteral("File"));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     // The program's main window at 96 dpi: the same backing store, so the same pixels resident.
-    window.resize(908, 584 + window.menuBar()->sizeHint().height() +
-                           window.statusBar()->sizeHint().height());
+    window.resize(
+        908, 584 + window.menuBar()->sizeHint().height() + window.statusBar()->sizeHint().height());
     window.show();
     return app.exec();
 }
