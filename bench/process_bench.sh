@@ -187,6 +187,8 @@ control() {
     printf "  velmorin2 --stop, one run listening (stops it): median %.1f ms of %d\n", m / 1000, n }'
 }
 
+# The machine is shared: the figures mean little without the load they were taken at.
+echo "  load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 case $mode in
   x11 | wayland) startup ;;
   control) control ;;
