@@ -38,10 +38,15 @@ median() {  # median NUMBER...
     print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
+# The X11 windows whose title is exactly TITLE (xdotool takes a regular expression).
+x11_windows() {  # x11_windows TITLE
+  xdotool search --onlyvisible --name "^$(sed 's/[.[\*^$]/\\&/g' <<<"$1")\$" 2>/dev/null
+}
+
 # Whether a window with exactly this title is on the screen.
 shown() {
   if [ "$mode" = x11 ]; then
-    xdotool search --onlyvisible --name "^$(sed 's/[.[\*^$]/\\&/g' <<<"$1")\$" >/dev/null 2>&1
+    x11_windows "$1" >/dev/null
   else
     swaymsg -t get_tree | grep -Fq "\"name\": \"$1\""
   fi
@@ -52,9 +57,7 @@ shown() {
 # outside the time measured.
 prepare_close() {
   if [ "$mode" = x11 ]; then
-    xdotool windowactivate --sync \
-      "$(xdotool search --onlyvisible --name "^$(sed 's/[.[\*^$]/\\&/g' <<<"$1")\$" | head -1)" \
-      >/dev/null 2>&1 || true
+    xdotool windowactivate --sync "$(x11_windows "$1" | head -1)" >/dev/null 2>&1 || true
   else
     swaymsg "[title=\"$1\"] focus" >/dev/null
   fi
@@ -63,11 +66,13 @@ request_close() {
   if [ "$mode" = x11 ]; then xdotool key alt+F4; else swaymsg "[title=\"$1\"] kill" >/dev/null; fi
 }
 
-# A zombie has released everything; only its parent (this script) has not collected it yet.
+# A zombie has released everything; only its parent (this script) has not collected it yet. Read
+# by the shell itself, so polling every 2 ms starts no process.
 gone() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
-  [ -z "$state" ] || [ "$state" = Z ]
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  stat=${stat##*) }
+  [ "${stat%% *}" = Z ]
 }
 
 # Polls COMMAND every POLL seconds until it holds. Fails, saying WHAT did not happen and showing
