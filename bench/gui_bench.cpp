@@ -30,8 +30,8 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// Answers every question OK (and every choice with its default), beeps silently and notes when the
-// run's end message comes.
+// Answers every question OK (and every choice and number with its default), beeps silently and
+// notes when the run's end message comes.
 class TimedBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
@@ -44,6 +44,10 @@ public:
     }
     SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
     bool choose(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    std::optional<int> askNumber(QWidget*, const QString&, const QString&, int value, int,
+                                 int) override {
+        return value;
+    }
     void beep() override {}
     Steady::time_point started;
     Steady::time_point finished;
