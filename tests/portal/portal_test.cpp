@@ -430,6 +430,69 @@ TEST_F(PortalDesktopTest, ClsSaysWhenNothingCanOwnTheClipboard) {
     }
 }
 
+// velmorin2-run on the portal desktop: 0 when all was done; 1 when a line could not be done,
+// whether the run ended there (a refusal) or went on past it (Dst, Cls), as the record shows.
+TEST_F(PortalDesktopTest, TheRunnersExitStatusSaysWhetherAllWasDone) {
+    struct Case {
+        const char* name;
+        FakePortal::StartAnswer start;
+        QStringList task;
+        int status;
+        QStringList record;  // the record's lines before "variables:"
+    };
+    const QString cannotType = QStringLiteral(
+        u"message: デスクトップでリモート操作が許可されなかったため、キーとマウスを"
+        u"操作できません");
+    const Case cases[] = {
+        {"all done",
+         FakePortal::StartAnswer::Grant,
+         {write::Och(u"A")},
+         0,
+         lines({"key-down 65", "key-up 65", "message: 終了しました"})},
+        {"Dst on another program's window",
+         FakePortal::StartAnswer::Grant,
+         {write::Dst(), write::Och(u"A")},
+         1,
+         QStringList{QStringLiteral("close-foreground"),
+                     QStringLiteral("message: ") + kCannotClose} +
+             lines({"key-down 65", "key-up 65", "message: 終了しました"})},
+        {"Cls with no clipboard to own",
+         FakePortal::StartAnswer::Grant,
+         {write::Var(u"a"), write::MovString(u"a", u"abc"), write::Psh(u"a", u"1"),
+          write::Cls(u"1")},
+         1,
+         QStringList{QStringLiteral("clipboard abc"), QStringLiteral("message: ") + kNoClipboard,
+                     QStringLiteral("message: 終了しました")}},
+        {"refused", FakePortal::StartAnswer::Cancel, {write::Och(u"A")}, 1, {cannotType}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startPortal({.start = c.start});
+        QFile task(dir.filePath(QStringLiteral("task.vt2")));
+        ASSERT_TRUE(task.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        task.write(c.task.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+        task.close();
+        QProcess runner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Only the test's own bus; no compositor is reachable, so none offers a clipboard.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("no-compositor"));
+        runner.setProcessEnvironment(env);
+        runner.start(QStringLiteral(RUNNER_PATH),
+                     {QStringLiteral("--utf8"), QStringLiteral("--desktop"),
+                      QStringLiteral("portal"), task.fileName()});
+        ASSERT_TRUE(runner.waitForFinished(30000));
+        const QStringList record = QString::fromUtf8(runner.readAllStandardOutput())
+                                       .section(QStringLiteral("variables:"), 0, 0)
+                                       .split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(record, c.record) << runner.readAllStandardError().toStdString();
+        EXPECT_EQ(runner.exitCode(), c.status);
+        TearDown();
+    }
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's settings go to a folder of the test's own.
