@@ -195,6 +195,8 @@ QString desktopTooltip(const BackendChoice& choice) {
         cannot << QStringLiteral(u"停止キー");
     if (!choice.can.closesOtherWindows)
         cannot << QStringLiteral(u"他のプログラムのウインドウを閉じること");
+    if (!choice.can.ownsClipboard)
+        cannot << QStringLiteral(u"他のプログラムが前面にあるときのクリップボードへの送信");
     if (cannot.isEmpty())
         return what;
     return what + QStringLiteral(u"\nこのデスクトップでできないこと: ") +
