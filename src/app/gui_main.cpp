@@ -125,6 +125,13 @@ int main(int argc, char** argv) {
         mainWindow->close();
         return true;
     };
+    // The desktop's question about remote input belongs to the main window. Qt 6.4 exports no
+    // Wayland surface handle (xdg-foreign), so only an X window is named.
+    hooks.parentWindow = [&mainWindow] {
+        if (!mainWindow || QGuiApplication::platformName() != QStringLiteral("xcb"))
+            return QString();
+        return QStringLiteral("x11:%1").arg(mainWindow->winId(), 0, 16);
+    };
     velmorin::DesktopSession session = velmorin::openDesktop(
         velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);
     velmorin::Desktop& desktop = *session.desktop;

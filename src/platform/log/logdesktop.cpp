@@ -97,6 +97,10 @@ std::optional<QString> LogDesktop::unavailableReason() const {
     return m_performer ? m_performer->unavailableReason() : std::nullopt;
 }
 
+std::optional<QString> LogDesktop::takeShortfall() {
+    return m_performer ? m_performer->takeShortfall() : std::nullopt;
+}
+
 int LogDesktop::driveCount() {
     return m_performer ? m_performer->driveCount() : m_driveCount;
 }

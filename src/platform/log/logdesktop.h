@@ -30,6 +30,7 @@ public:
     void endRun() override;
     // A desktop that cannot act says so through its recorder too.
     std::optional<QString> unavailableReason() const override;
+    std::optional<QString> takeShortfall() override;
 
     // Lets a test plug in or pull out a drive.
     void setDriveCount(int count) { m_driveCount = count; }
