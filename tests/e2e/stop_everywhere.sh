@@ -108,7 +108,7 @@ nothing_held || fail "a key or button is left down after --stop"
 # goes only to a box that has the keyboard: one closing may still be listed a moment.
 close_box() {
   local id
-  id=$(window_with "$box_title")
+  id=$(window_with "$box_title") || true
   [ -n "$id" ] || return 0
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || return 0
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && xdotool key Return
