@@ -9,7 +9,7 @@
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
-#include "shell/taskfileio.h"
+#include "shell/taskfilemessages.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,14 +6,14 @@
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 #include "language/variabletable.h"
 #include "platform/linux/endsignals.h"
 #include "platform/linux/runlistener.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
-#include "platform/taskfiles.h"
+#include "platform/taskdisk.h"
 #include "platform/x11/stopkey.h"
 
 #include <QFile>
@@ -69,25 +69,25 @@ private:
 };
 
 // What went wrong with the task file, for standard error.
-QString readProblem(const QString& name, const taskfiles::ReadResult& read) {
+QString readProblem(const QString& name, const taskdisk::ReadResult& read) {
     switch (read.problem) {
-        case taskfiles::ReadProblem::None:
+        case taskdisk::ReadProblem::None:
             break;
-        case taskfiles::ReadProblem::CannotOpen:
-        case taskfiles::ReadProblem::CannotRead:
+        case taskdisk::ReadProblem::CannotOpen:
+        case taskdisk::ReadProblem::CannotRead:
             return QStringLiteral(u"'%1' を読めません: %2")
                 .arg(name, commandline::systemError(read.systemError));
-        case taskfiles::ReadProblem::TooLarge:
+        case taskdisk::ReadProblem::TooLarge:
             return QStringLiteral(
                        u"'%1' は %2 バイト (16 MiB) を超えています。%3 行の"
                        u"タスクファイルにこれほどは要りません")
                 .arg(name)
-                .arg(taskfile::kMaxFileBytes)
-                .arg(taskfile::kMaxLines);
-        case taskfiles::ReadProblem::TooManyLines:
+                .arg(taskcodec::kMaxFileBytes)
+                .arg(taskcodec::kMaxLines);
+        case taskdisk::ReadProblem::TooManyLines:
             return QStringLiteral(u"'%1' は作業リストに入る %2 行を超えています")
                 .arg(name)
-                .arg(taskfile::kMaxLines);
+                .arg(taskcodec::kMaxLines);
     }
     return {};
 }
@@ -189,12 +189,12 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     if (parsed.options.mode == Options::Mode::Record)
         return recordCommandLine(parsed.options, out, err);
     const Options* options = &parsed.options;
-    const std::optional<taskfile::Encoding> encoding = options->encoding;
-    taskfiles::ReadResult read = options->file == "-"
-                                     ? taskfiles::readDescriptor(fileno(in), encoding)
-                                     : taskfiles::readFile(options->file, encoding);
+    const std::optional<taskcodec::Encoding> encoding = options->encoding;
+    taskdisk::ReadResult read = options->file == "-"
+                                    ? taskdisk::readDescriptor(fileno(in), encoding)
+                                    : taskdisk::readFile(options->file, encoding);
     const QString name = QFile::decodeName(options->file);
-    if (read.problem != taskfiles::ReadProblem::None) {
+    if (read.problem != taskdisk::ReadProblem::None) {
         printError(err, readProblem(name, read));
         return kUsageError;
     }

@@ -4,7 +4,7 @@
 #include "language/keepstore.h"
 #include "language/number.h"
 #include "language/reader.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -93,7 +93,7 @@ private:
 
     void checkEncoding(const QString& line) {
         // A byte that was no character of the code page was read as the replacement character.
-        if (taskfile::encode({line}).unencodableLine || line.contains(QChar::ReplacementCharacter))
+        if (taskcodec::encode({line}).unencodableLine || line.contains(QChar::ReplacementCharacter))
             report(QStringLiteral(u"タスクファイル（Shift_JIS）に保存できない文字があります"));
     }
 

@@ -6,7 +6,7 @@
 #include "shell/messageboxes.h"
 #include "shell/recovery.h"
 #include "shell/storewindow.h"
-#include "shell/taskfileio.h"
+#include "shell/taskfilemessages.h"
 #include "shell/tasklistwindow.h"
 #include "shell/twips.h"
 
@@ -258,12 +258,13 @@ void MainWindow::openFile() {
 bool MainWindow::openPath(const QString& path) {
     if (running())
         return false;
-    const bool exists = taskfileio::isOrdinaryFile(path);
+    const bool exists = taskfilemessages::isOrdinaryFile(path);
     // Read before asking: a file that cannot be read or is too long for the list is refused
     // with the list, the path and the file as they were.
-    const taskfileio::ReadResult read = exists ? taskfileio::read(path) : taskfileio::ReadResult{};
-    if (read.error) {
-        m_boxes.message(this, *read.error);
+    const taskdisk::ReadResult read =
+        exists ? taskfilemessages::read(path) : taskdisk::ReadResult{};
+    if (const auto error = taskfilemessages::readError(path, read)) {
+        m_boxes.message(this, *error);
         return false;
     }
     if (!confirmClear())
@@ -279,13 +280,13 @@ bool MainWindow::openPath(const QString& path) {
     setCurrentPath(path, true);
     m_tasks.setLines(read.lines);
     m_modified = Modified::No;
-    if (read.encoding == taskfile::Encoding::Utf8)
+    if (read.encoding == taskcodec::Encoding::Utf8)
         m_boxes.message(this, kUtf8Notice);
     return true;
 }
 
 bool MainWindow::writeTo(const QString& path) {
-    if (const auto error = taskfileio::write(path, m_tasks.lines())) {
+    if (const auto error = taskfilemessages::write(path, m_tasks.lines())) {
         m_boxes.message(this, *error);
         return false;
     }

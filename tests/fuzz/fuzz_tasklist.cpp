@@ -3,7 +3,7 @@
 // in-memory file, so no path a fuzzer invents is ever touched.
 
 #include "engine/taskrunner.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 #include "platform/eventsink.h"
 
 #include <cmath>
@@ -66,7 +66,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    LineListSource tasks(taskfile::decode(bytes, taskfile::Encoding::Utf8));
+    LineListSource tasks(taskcodec::decode(bytes, taskcodec::Encoding::Utf8));
     VariableTable vars;
     KeepStore keep;
     FuzzDesktop desktop;
