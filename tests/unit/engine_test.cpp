@@ -1,11 +1,11 @@
 // The run as a whole: its start and end, how it stops, and how it follows a task list that
 // changes under it. What each command does is pinned by the golden task files.
 
+#include "doubles/manualclock.h"
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
-#include "platform/manualclock.h"
 
 #include "printers.h"
 
