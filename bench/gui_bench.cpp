@@ -5,6 +5,7 @@
 
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "resident.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
@@ -61,10 +62,11 @@ int main(int argc, char** argv) {
     appearance::apply(app);
     Discard discard;
     LogDesktop desktop(discard);
+    LogMachine machine(discard);
     TimedBoxes boxes;
     QTemporaryDir dir;
 
-    MainWindow window(desktop, boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
+    MainWindow window(desktop, machine, boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
         return dir.filePath(QStringLiteral("big.vt2"));
     });
     window.show();

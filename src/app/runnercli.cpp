@@ -10,7 +10,9 @@
 #include "language/variabletable.h"
 #include "platform/linux/endsignals.h"
 #include "platform/linux/runlistener.h"
+#include "platform/localmachine.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
 #include "platform/taskdisk.h"
@@ -159,6 +161,8 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
         app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv);
     }
     LogDesktop desktop(sink, session.desktop.get());
+    LocalMachine realMachine;
+    LogMachine machine(sink, &realMachine);
     // Waits run in the event loop, so the clipboard keeps answering other programs and the
     // registry's requests arrive.
     RecordingUser user(sink, options.waits == RecordingUser::Waits::Instant
@@ -177,7 +181,7 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
         for (const QString& problem : stopKey->grab())
             std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
     }
-    return run(desktop, user);
+    return run(desktop, machine, user);
 }
 
 }  // namespace
@@ -213,8 +217,9 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     const EndSignals signals(control.stopFlag());
     std::optional<RunOutcome> outcome;
     // A record nobody can read any more ends the run: what follows would go unseen.
-    const auto run = [&](Desktop& desktop, UserInteraction& user) {
-        TaskRunner runner(tasks, vars, keep, desktop, user, nullptr, systemClock(), &control);
+    const auto run = [&](Desktop& desktop, Machine& machine, UserInteraction& user) {
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, nullptr, systemClock(),
+                          &control);
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
@@ -227,8 +232,9 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
             return kUsageError;
     } else {
         LogDesktop desktop(sink);
+        LogMachine machine(sink);
         RecordingUser user(sink, options->waits);
-        outcome = run(desktop, user);
+        outcome = run(desktop, machine, user);
     }
     if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));

@@ -67,9 +67,11 @@ QString chooseWithDialog(QWidget* parent, MainWindow::FileDialogMode mode) {
 
 }  // namespace
 
-MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser, QWidget* parent)
+MainWindow::MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, FileChooser chooser,
+                       QWidget* parent)
     : QMainWindow(parent),
       m_desktop(desktop),
+      m_machine(machine),
       m_boxes(boxes),
       m_chooser(chooser ? std::move(chooser) : FileChooser(chooseWithDialog)),
       m_user(*this, boxes) {
@@ -417,7 +419,8 @@ void MainWindow::run() {
     if (running() || m_recording)
         return;
     m_user.reset();
-    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_user, this, systemClock(), &m_control);
+    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_machine, m_user, this, systemClock(),
+                      &m_control);
     m_runner = &runner;
     const RunOutcome outcome = runner.run();
     m_runner = nullptr;

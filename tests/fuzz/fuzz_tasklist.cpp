@@ -29,6 +29,14 @@ public:
     WindowHandle foregroundWindow() override { return 1; }
     void closeWindow(WindowHandle) override {}
     void setClipboardText(const QString& text) override { m_clipboard = text; }
+
+private:
+    QPoint m_cursor;
+    QString m_clipboard;
+};
+
+class FuzzMachine final : public Machine {
+public:
     void powerOff() override {}
     int driveCount() override { return 1; }
     QString clockTime() override { return QStringLiteral("12:34:56"); }
@@ -47,8 +55,6 @@ public:
     }
 
 private:
-    QPoint m_cursor;
-    QString m_clipboard;
     QByteArray m_file = QByteArray("0123456789");
 };
 
@@ -70,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VariableTable vars;
     KeepStore keep;
     FuzzDesktop desktop;
+    FuzzMachine machine;
     FuzzUser user;
-    TaskRunner runner(tasks, vars, keep, desktop, user);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
     RunOptions options;
     options.maxLines = 5000;
     runner.run(options);

@@ -66,12 +66,6 @@ void LogDesktop::setClipboardText(const QString& text) {
         m_performer->setClipboardText(text);
 }
 
-void LogDesktop::powerOff() {
-    m_sink.record(QStringLiteral("power-off"));
-    if (m_performer)
-        m_performer->powerOff();
-}
-
 void LogDesktop::releaseAll() {
     // Buttons first, then keys, as the real desktops let go of them.
     const HeldInput::All held = m_held.takeAll();
@@ -95,10 +89,6 @@ void LogDesktop::endRun() {
 
 std::optional<QString> LogDesktop::unavailableReason() const {
     return m_performer ? m_performer->unavailableReason() : std::nullopt;
-}
-
-int LogDesktop::driveCount() {
-    return m_performer ? m_performer->driveCount() : m_driveCount;
 }
 
 }  // namespace velmorin
