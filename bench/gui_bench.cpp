@@ -45,6 +45,10 @@ public:
     }
     SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
     bool choose(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    std::optional<int> askNumber(QWidget*, const QString&, const QString&, int value, int,
+                                 int) override {
+        return value;
+    }
     void beep() override {}
     Steady::time_point started;
     Steady::time_point finished;
