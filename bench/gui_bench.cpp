@@ -31,8 +31,8 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// Answers every question OK (and every choice with its default), beeps silently and notes when the
-// run's end message comes.
+// Answers every question OK (and every choice and number with its default), beeps silently and
+// notes when the run's end message comes.
 class TimedBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {

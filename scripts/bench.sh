@@ -28,12 +28,13 @@ echo "== desktop (wlroots on a private headless sway)"
 
 echo "== the program's windows (on the same Xvfb)"
 build-bench/bench/velmorin_gui_bench
-echo "start to main window shown, whole process (exec to a visible window):"
-for _ in 1 2 3; do
-  start=$(date +%s%N)
-  build-bench/src/app/velmorin2 &
-  program=$!
-  until xdotool search --onlyvisible --name '^Velmorin２ - ' >/dev/null 2>&1; do sleep 0.005; done
-  echo "  $(( ($(date +%s%N) - start) / 1000000 )) ms"
-  kill $program; wait $program 2>/dev/null || true
-done
+
+# Closing a window is the window manager's part on X11, so these start a server of their own
+# with one.
+echo "== whole process on X11, beside a bare Qt window (a private Xvfb with openbox)"
+start_private_x "$work/wm" 1280x900x24 wm || exit 1
+bash bench/process_bench.sh x11 build-bench
+echo "== whole process on Wayland, beside a bare Qt window (a private headless sway)"
+(source tests/e2e/lib.sh && start_sway && bash bench/process_bench.sh wayland build-bench)
+echo "== run requests from outside (velmorin2 --stop and its kin)"
+bash bench/process_bench.sh control build-bench

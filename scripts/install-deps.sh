@@ -17,7 +17,7 @@ packages=(
   # Qt programs as native Wayland clients
   libwayland-dev libxkbcommon-dev qt6-wayland
   # tests and benchmarks; a private X server and window manager for the end-to-end tests
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   xvfb xauth openbox xdotool xclip x11-utils imagemagick procps
   # desktop integration: icons rendered from the SVG, manual pages from scdoc, and the checks of
   # the .desktop entry, the metainfo, the Debian package and the installed MIME type

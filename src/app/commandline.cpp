@@ -95,6 +95,10 @@ Parser::Parser(QString program, const QString& description)
 }
 
 Request Parser::parse(const QStringList& arguments) {
+    // Most command lines are understood and ask for no help: the translation, and the application
+    // object it needs, are made only for the texts that are shown.
+    if (m_parser.parse(arguments) && !m_parser.isSet(m_help))
+        return m_parser.isSet(m_version) ? versionRequest() : Request::Proceed;
     const QtJapanese japanese;
     if (!m_parser.parse(arguments))
         return fail(m_parser.errorText());
@@ -106,11 +110,12 @@ Request Parser::parse(const QStringList& arguments) {
         m_text.replace(name, m_text.indexOf(u' ', name) - name, m_program);
         return Request::Help;
     }
-    if (m_parser.isSet(m_version)) {
-        m_text = m_program + u' ' + version() + u'\n';
-        return Request::Version;
-    }
-    return Request::Proceed;
+    return m_parser.isSet(m_version) ? versionRequest() : Request::Proceed;
+}
+
+Request Parser::versionRequest() {
+    m_text = m_program + u' ' + version() + u'\n';
+    return Request::Version;
 }
 
 Request Parser::fail(const QString& message) {

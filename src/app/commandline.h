@@ -48,6 +48,7 @@ public:
     Request fail(const QString& message);
 
 private:
+    Request versionRequest();
     QString m_program;
     QCommandLineParser m_parser;
     QCommandLineOption m_help;

@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
     if (const auto request = controlRequest(parsed.options.action))
         return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
 
+    // The menu bar stays in the window, as the program has always shown it; asking the session
+    // bus for a global menu would also start a bus on X11, where nothing else needs one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
 
@@ -122,6 +125,13 @@ int main(int argc, char** argv) {
             return false;
         mainWindow->close();
         return true;
+    };
+    // The desktop's question about remote input belongs to the main window. Qt 6.4 exports no
+    // Wayland surface handle (xdg-foreign), so only an X window is named.
+    hooks.parentWindow = [&mainWindow] {
+        if (!mainWindow || QGuiApplication::platformName() != QStringLiteral("xcb"))
+            return QString();
+        return QStringLiteral("x11:%1").arg(mainWindow->winId(), 0, 16);
     };
     velmorin::DesktopSession session = velmorin::openDesktop(
         velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);

@@ -216,6 +216,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     // printed and the exit status names the signal.
     const EndSignals signals(control.stopFlag());
     std::optional<RunOutcome> outcome;
+    bool fellShort = false;
     // A record nobody can read any more ends the run: what follows would go unseen.
     const auto run = [&](Desktop& desktop, Machine& machine, UserInteraction& user) {
         TaskRunner runner(tasks, vars, keep, desktop, machine, user, nullptr, systemClock(),
@@ -223,6 +224,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
+        fellShort = runner.fellShort();
         return result;
     };
 
@@ -267,7 +269,8 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         case RunOutcome::LineBudgetSpent:
             break;
     }
-    return 0;
+    // The run went on past a Dst or Cls the desktop could not do, but not all was done.
+    return fellShort ? kNotDone : 0;
 }
 
 }  // namespace velmorin

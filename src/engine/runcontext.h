@@ -84,6 +84,16 @@ public:
     }
     bool desktopRefused() const { return m_desktopRefused; }
 
+    // Says what the desktop could not do of the line just run, if anything, and goes on: the
+    // run is then not all done, which whoever started it may want to know.
+    void reportShortfall() {
+        if (const std::optional<QString> reason = desktop.takeShortfall()) {
+            ui.message(*reason);
+            m_shortfall = true;
+        }
+    }
+    bool fellShort() const { return m_shortfall; }
+
     // The longest value a variable or keep row holds, in UTF-16 units: far more than any task
     // needs, and far below what the memory of the machine holds, so a loop that keeps doubling
     // a string ends with a message instead of the program.
@@ -106,6 +116,7 @@ private:
     quint64 m_randomState;
     bool m_endRequested = false;
     bool m_desktopRefused = false;
+    bool m_shortfall = false;
     bool m_valueTooLong = false;
 };
 

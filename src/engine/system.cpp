@@ -11,7 +11,9 @@ void Run_Dst(int&, const DecodedLine&, RunContext& ctx) {
         return;
     if (const WindowHandle window = ctx.desktop.foregroundWindow()) {
         ctx.desktop.closeWindow(window);
-        // A desktop may find out only now that it cannot close that window: the run stops here.
+        // A window nothing may close is said and passed over; a desktop that stopped acting
+        // altogether stops the run here.
+        ctx.reportShortfall();
         ctx.desktopReady();
     }
 }
@@ -27,6 +29,7 @@ void Run_Cls(int&, const DecodedLine& line, RunContext& ctx) {
     if (!ctx.desktopReady())
         return;
     ctx.desktop.setClipboardText(stringContent(value).toString());
+    ctx.reportShortfall();
 }
 
 void Run_Bin(int&, const DecodedLine& line, RunContext& ctx) {

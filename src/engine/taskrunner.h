@@ -56,6 +56,9 @@ public:
     void requestEnd() { m_ctx.requestEnd(); }
     // Stop, pause and step requests reach the run here.
     RunControl& control() { return m_control; }
+    // Whether the desktop could not do all the last run asked of it, though the run went on
+    // (a Dst or Cls it could not do).
+    bool fellShort() const { return m_ctx.fellShort(); }
 
     // The program counter, shared by the loop and the executors.
     int CurrentLine = 0;

@@ -18,6 +18,13 @@ BackendChoice none(const QString& reason, const QString& detail = {}) {
             .detail = detail};
 }
 
+// Input through the portal; the clipboard through the compositor's data control, where offered.
+BackendChoice portalChosen(const SessionProbes& probes) {
+    BackendChoice choice = chosen(DesktopBackend::Portal);
+    choice.can.ownsClipboard = probes.clipboardControlOffered && probes.clipboardControlOffered();
+    return choice;
+}
+
 BackendChoice x11(const SessionProbes& probes) {
     if (!probes.displayReachable())
         return none(
@@ -42,7 +49,7 @@ BackendChoice wayland(const SessionProbes& probes, bool portalToo) {
     if (missing.isEmpty())
         return chosen(DesktopBackend::Wlroots);
     if (portalToo && probes.portalOnBus())
-        return chosen(DesktopBackend::Portal);
+        return portalChosen(probes);
     const QString lacks =
         QStringLiteral(u"合成器にないプロトコル: %1").arg(missing.join(QStringLiteral(u"、")));
     if (!portalToo)
@@ -57,7 +64,7 @@ BackendChoice wayland(const SessionProbes& probes, bool portalToo) {
 
 BackendChoice portal(const SessionProbes& probes) {
     if (probes.portalOnBus())
-        return chosen(DesktopBackend::Portal);
+        return portalChosen(probes);
     return none(QStringLiteral(u"リモート操作のポータルがないため操作できません"),
                 QStringLiteral(u"セッションバスに org.freedesktop.portal.Desktop がありません"));
 }
@@ -188,6 +195,8 @@ QString desktopTooltip(const BackendChoice& choice) {
         cannot << QStringLiteral(u"停止キー");
     if (!choice.can.closesOtherWindows)
         cannot << QStringLiteral(u"他のプログラムのウインドウを閉じること");
+    if (!choice.can.ownsClipboard)
+        cannot << QStringLiteral(u"他のプログラムが前面にあるときのクリップボードへの送信");
     if (cannot.isEmpty())
         return what;
     return what + QStringLiteral(u"\nこのデスクトップでできないこと: ") +

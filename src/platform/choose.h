@@ -54,6 +54,8 @@ struct SessionProbes {
     std::function<bool()> xTestOffered;                    // the X server takes synthetic input
     std::function<QStringList()> missingWlrootsProtocols;  // empty when all are offered
     std::function<bool()> portalOnBus;                     // the desktop portal is on the bus
+    // The compositor lets a program own the clipboard (data control), asked for the portal only.
+    std::function<bool()> clipboardControlOffered;
 };
 
 // The one rule: X11 on xcb; on Wayland the wlroots protocols, else the portal; else none, with

@@ -39,6 +39,11 @@ public:
     // Replaces what the clipboard holds with just this text.
     virtual void setClipboardText(const QString& text) = 0;
 
+    // What the last close request or clipboard text could not do on a desktop that otherwise
+    // acts (another program's window nothing may close, a clipboard nothing may own), as a
+    // sentence for the user; asking forgets it. The run goes on past such a line.
+    virtual std::optional<QString> takeShortfall() { return std::nullopt; }
+
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}
 

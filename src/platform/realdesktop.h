@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace velmorin {
@@ -58,8 +59,11 @@ public:
     void keyEvent(quint8 virtualKey, KeyAction action) final;
     void releaseAll() final;
     void closeWindow(WindowHandle window) final;
+    std::optional<QString> takeShortfall() final { return std::exchange(m_shortfall, {}); }
 
 protected:
+    // This close request or clipboard text was not done, for this reason.
+    void fallShort(const QString& reason) { m_shortfall = reason; }
     // Sends one press or release. A press that could not go out (no key for the code, the
     // desktop out of reach) returns false and leaves nothing held.
     virtual bool sendKey(quint8 virtualKey, bool down) = 0;
@@ -74,6 +78,7 @@ protected:
 private:
     HeldInput m_held;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
+    std::optional<QString> m_shortfall;
 };
 
 }  // namespace velmorin

@@ -18,5 +18,7 @@ void apply(QApplication& app);
 
 // The program icon: the pictures rendered at build time from the icon the desktop shows.
 QIcon programIcon();
+// The sizes a window's title bar and the task bar draw.
+QIcon windowIcon();
 
 }  // namespace velmorin::appearance

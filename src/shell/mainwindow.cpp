@@ -76,7 +76,6 @@ MainWindow::MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, 
       m_chooser(chooser ? std::move(chooser) : FileChooser(chooseWithDialog)),
       m_user(*this, boxes) {
     setObjectName(QStringLiteral("Parent"));
-    setWindowIcon(appearance::programIcon());
     m_user.setShowRunningLine([this] { showRunningLine(); });
     m_user.setEndProgram([this] { close(); });
     m_control.setWaker([this](ControlRequest request) {
@@ -206,7 +205,7 @@ void MainWindow::createPanels() {
 
     m_taskList = new TaskListWindow(m_tasks);
     connect(m_taskList, &TaskListWindow::refused, this, [this] { m_boxes.beep(); });
-    m_taskList->setWindowIcon(appearance::programIcon());
+    m_taskList->setWindowIcon(appearance::windowIcon());
     // A work area draws a title bar's icon only with a system menu; this one has no entries,
     // since the panel cannot be closed, minimised or sized.
     m_taskListPanel = addPanel(m_taskList, {0, 0}, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);

@@ -155,17 +155,24 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
                {{QStringLiteral("session_handle"), QVariant::fromValue(QDBusObjectPath(session))}});
     } else if (member == QStringLiteral("SelectDevices") ||
                member == QStringLiteral("SelectSources")) {
+        // A portal of version 2 or later hands out a token when asked to keep the permission.
+        if (member == QStringLiteral("SelectDevices"))
+            m_persistAsked =
+                m_script.version >= 2 &&
+                mapOf(arguments.constLast()).value(QStringLiteral("persist_mode")).toUInt() != 0;
         answer(message, connection, 0, {});
     } else if (member == QStringLiteral("Start")) {
         ++m_starts;
         switch (m_script.start) {
-            case StartAnswer::Grant:
-                answer(
-                    message, connection, 0,
-                    {{QStringLiteral("devices"), 3u},
-                     {QStringLiteral("streams"), twoScreens()},
-                     {QStringLiteral("restore_token"), QStringLiteral("token%1").arg(m_starts)}});
+            case StartAnswer::Grant: {
+                QVariantMap results{{QStringLiteral("devices"), m_script.devices},
+                                    {QStringLiteral("streams"), twoScreens()}};
+                if (m_persistAsked)
+                    results.insert(QStringLiteral("restore_token"),
+                                   QStringLiteral("token%1").arg(m_starts));
+                answer(message, connection, 0, results);
                 break;
+            }
             case StartAnswer::Cancel:
                 answer(message, connection, 1, {});
                 break;
@@ -216,6 +223,8 @@ QString FakePortal::describe(const QDBusMessage& message) const {
         return member;
     if (pathOf(arguments.value(0)) != m_session)
         parts.append(QStringLiteral("(other session)"));
+    if (member == QStringLiteral("Start") && !arguments.value(1).toString().isEmpty())
+        parts.append(QStringLiteral("parent=") + arguments.value(1).toString());
     if (member.startsWith(QStringLiteral("Notify"))) {
         for (qsizetype i = 2; i < arguments.size(); ++i) {
             const QVariant& value = arguments.at(i);

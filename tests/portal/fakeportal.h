@@ -19,6 +19,7 @@ public:
     struct Script {
         StartAnswer start = StartAnswer::Grant;
         uint version = 2;
+        uint devices = 3;  // what a grant gives: 1 keyboard, 2 pointer
     };
 
     // Registers the portal on the bus at `address`.
@@ -44,4 +45,5 @@ private:
     QStringList m_calls;
     QString m_session;
     int m_starts = 0;
+    bool m_persistAsked = false;
 };

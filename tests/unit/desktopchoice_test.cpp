@@ -31,6 +31,7 @@ struct FakeSession {
     bool wlroots = true;
     bool portal = false;
     QStringList asked;
+    bool dataControl = false;  // the compositor lets a program own the clipboard
 
     SessionProbes probes() {
         const auto ask = [this](const char* name) { asked.append(QString::fromLatin1(name)); };
@@ -52,6 +53,10 @@ struct FakeSession {
         probes.portalOnBus = [this, ask] {
             ask("portal");
             return portal;
+        };
+        probes.clipboardControlOffered = [this, ask] {
+            ask("clipboard");
+            return dataControl;
         };
         return probes;
     }
@@ -102,7 +107,7 @@ const ChoiceCase kChoices[] = {
      kAuto,
      {kWayland, kYes, kNo, kNo, kYes, {}},
      DesktopBackend::Portal,
-     "display wlroots portal"},
+     "display wlroots portal clipboard"},
     {"Wayland with neither",
      kAuto,
      {kWayland, kYes, kNo, kNo, kNo, {}},
@@ -153,7 +158,7 @@ const ChoiceCase kChoices[] = {
      DesktopRequest::Portal,
      {kWayland, kYes, kNo, kYes, kYes, {}},
      DesktopBackend::Portal,
-     "portal"},
+     "portal clipboard"},
     {"portal asked for, absent",
      DesktopRequest::Portal,
      {kWayland, kYes, kNo, kYes, kNo, {}},
@@ -225,6 +230,18 @@ TEST(DesktopChoice, OpenDesktopBuildsWhatTheRuleChose) {
         EXPECT_EQ(closed, (QStringList{QStringLiteral("own 7"), QStringLiteral("own 8"),
                                        QStringLiteral("other")}))
             << c.name;
+    }
+}
+
+// Input through the portal, the clipboard through the compositor where it offers data control
+// (KDE): Cls then leaves text other programs can paste.
+TEST(DesktopChoice, ThePortalOwnsTheClipboardWhereTheCompositorLetsIt) {
+    for (const bool offered : {false, true}) {
+        FakeSession kde{kWayland, kYes, kNo, kNo, kYes, {}, offered};
+        const BackendChoice choice = chooseBackend(kAuto, kde.probes());
+        EXPECT_EQ(choice.backend, DesktopBackend::Portal);
+        EXPECT_EQ(choice.can.ownsClipboard, offered);
+        EXPECT_EQ(desktopTooltip(choice).contains(u"クリップボード"), !offered);
     }
 }
 

@@ -91,4 +91,8 @@ std::optional<QString> LogDesktop::unavailableReason() const {
     return m_performer ? m_performer->unavailableReason() : std::nullopt;
 }
 
+std::optional<QString> LogDesktop::takeShortfall() {
+    return m_performer ? m_performer->takeShortfall() : std::nullopt;
+}
+
 }  // namespace velmorin

@@ -26,6 +26,7 @@ public:
     void endRun() override;
     // A desktop that cannot act says so through its recorder too.
     std::optional<QString> unavailableReason() const override;
+    std::optional<QString> takeShortfall() override;
 
 private:
     static constexpr WindowHandle kForeground = 1;

@@ -35,8 +35,14 @@ const QString kEnded =
     QStringLiteral(u"デスクトップがリモート操作を終えたため、キーとマウスを操作できません");
 const QString kInputRefused =
     QStringLiteral(u"デスクトップがキーまたはマウスの操作を受け付けませんでした：%1");
+const QString kNoDevices = QStringLiteral(
+    u"デスクトップの確認で「リモート操作を許可」がオフのまま共有されたため、キーとマウスを"
+    u"操作できません。「リモート操作を許可」をオンにして共有し、もう一度実行してください");
 const QString kCannotClose =
     QStringLiteral(u"このデスクトップでは他のプログラムのウィンドウを閉じられません");
+const QString kNoClipboard = QStringLiteral(
+    u"このデスクトップでは、プログラムのウィンドウが前面にあるときしかクリップボードに文字列を"
+    u"送れません");
 
 QString reasonFor(const portal::Session::Problem& problem) {
     switch (problem.answer) {
@@ -46,6 +52,8 @@ QString reasonFor(const portal::Session::Problem& problem) {
             return kNoAnswer;
         case portal::Answer::CallFailed:
             return kNoPortal.arg(problem.detail);
+        case portal::Answer::NoDevices:
+            return kNoDevices;
         case portal::Answer::Granted:
         case portal::Answer::Refused:
             break;
@@ -66,11 +74,15 @@ qint64 distanceSquared(const QRect& area, QPoint point) {
 
 }  // namespace
 
-PortalDesktop::PortalDesktop(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout)
-    : m_session(std::make_unique<portal::Session>(bus, answerTimeout)) {}
+PortalDesktop::PortalDesktop(const QDBusConnection& bus, PortalSetup setup)
+    : m_session(
+          std::make_unique<portal::Session>(bus, setup.answerTimeout, std::move(setup.tokens))),
+      m_parentWindow(std::move(setup.parentWindow)),
+      m_clipboard(std::move(setup.clipboard)) {}
 
 PortalDesktop::~PortalDesktop() {
-    endRun();
+    releaseAll();
+    m_session->close();
 }
 
 void PortalDesktop::beginRun() {
@@ -78,9 +90,9 @@ void PortalDesktop::beginRun() {
     openSession();
 }
 
+// The session outlives the run: a desktop that asks at each new session (GNOME) asks once.
 void PortalDesktop::endRun() {
     releaseAll();
-    m_session->close();
     m_problem.reset();
 }
 
@@ -95,7 +107,7 @@ std::optional<QString> PortalDesktop::unavailableReason() const {
 void PortalDesktop::openSession() {
     if (m_session->started())
         return;
-    if (const auto problem = m_session->open())
+    if (const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString()))
         m_problem = reasonFor(*problem);
 }
 
@@ -181,16 +193,25 @@ WindowHandle PortalDesktop::foregroundWindow() {
 
 void PortalDesktop::closeOtherWindow(WindowHandle) {
     // Nothing on this desktop lets one program close another's window.
-    m_problem = kCannotClose;
+    fallShort(kCannotClose);
 }
 
 void PortalDesktop::setClipboardText(const QString& text) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (m_clipboard) {
+        if (!m_clipboard->setText(text))
+            fallShort(kNoClipboard);
         return;
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear(QClipboard::Clipboard);
-        clipboard->setText(text, QClipboard::Clipboard);
     }
+    // A Wayland compositor takes a selection only from the client that has the focus.
+    const bool active = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                        QGuiApplication::focusWindow();
+    QClipboard* clipboard = active ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard) {
+        fallShort(kNoClipboard);
+        return;
+    }
+    clipboard->clear(QClipboard::Clipboard);
+    clipboard->setText(text, QClipboard::Clipboard);
 }
 
 }  // namespace velmorin

@@ -1,35 +1,46 @@
 #pragma once
 
+#include "platform/clipboardowner.h"
+#include "platform/portal/portalsession.h"
 #include "platform/realdesktop.h"
 
 #include <QDBusConnection>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace velmorin {
 
-namespace portal {
-class Session;
-}
+// How a portal desktop is set up.
+struct PortalSetup {
+    // How long the desktop's question may stay unanswered before the run gives up on it.
+    std::chrono::milliseconds answerTimeout = std::chrono::minutes(2);
+    // Where a permission kept for later starts is stored; nowhere when empty.
+    portal::TokenStore tokens{};
+    // The window the desktop's question belongs to, in the portal's terms ("x11:…").
+    std::function<QString()> parentWindow{};
+    // The session's clipboard, where the compositor lets a program own it.
+    std::unique_ptr<ClipboardOwner> clipboard{};
+};
 
 // The desktop of a GNOME or KDE Wayland session, where only the desktop portal may send input:
-// one remote-desktop session per run, which the desktop asks its user to allow. Keys go as
-// keysyms, the pointer as absolute positions within the shared screens. No portal closes
-// another program's window, so Dst closes only the program's own main window; the clipboard is
-// Qt's. Needs a running QGuiApplication for the clipboard and the window in front.
+// one remote-desktop session for the desktop's life, which the desktop asks its user to allow at
+// the first run that needs it. Keys go as keysyms, the pointer as absolute positions within the
+// shared screens. No portal closes another program's window, so Dst closes only the program's
+// own main window. The clipboard is the compositor's data control where it offers it (KDE), else
+// Qt's while a window of the program is active; the window in front needs a QGuiApplication.
 class PortalDesktop final : public RealDesktop {
 public:
-    // answerTimeout: how long the desktop's question may stay unanswered before the run gives
-    // up on it.
     explicit PortalDesktop(const QDBusConnection& bus = QDBusConnection::sessionBus(),
-                           std::chrono::milliseconds answerTimeout = std::chrono::minutes(2));
+                           PortalSetup setup = {});
     ~PortalDesktop() override;
     PortalDesktop(const PortalDesktop&) = delete;
     PortalDesktop& operator=(const PortalDesktop&) = delete;
 
-    // The session opens as the run starts (the desktop asks its user then) and closes when it
-    // ends; a session refused or ended by the desktop is the reason the run cannot go on.
+    // The session opens as the first run starts (the desktop asks its user then) and stays open
+    // for later runs; it closes with the desktop. A session refused or ended by the desktop is
+    // the reason the run cannot go on, and the next run asks again.
     void beginRun() override;
     void endRun() override;
     std::optional<QString> unavailableReason() const override;
@@ -50,6 +61,8 @@ private:
     void inputRefused(const QString& detail);
 
     std::unique_ptr<portal::Session> m_session;
+    std::function<QString()> m_parentWindow;
+    std::unique_ptr<ClipboardOwner> m_clipboard;
     std::optional<QString> m_problem;
     QPoint m_lastPosition;
 };

@@ -5,7 +5,10 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QSettings>
 #include <QTimer>
+
+#include <memory>
 
 namespace velmorin::portal {
 
@@ -21,8 +24,8 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 constexpr uint kKeyboard = 1;
 constexpr uint kPointer = 2;
 constexpr uint kMonitor = 1;
-// Permissions last while the program runs: the desktop asks at the first run only.
-constexpr uint kPersistWhileRunning = 1;
+// Permissions last until the user revokes them: later starts need not ask.
+constexpr uint kPersistUntilRevoked = 2;
 // A portal answers a method call at once; only the Response signal waits for the user.
 constexpr int kCallTimeoutMs = 10000;
 
@@ -85,14 +88,30 @@ QList<Stream> streamsOf(const QVariant& value) {
 
 }  // namespace
 
-Session::Session(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout)
-    : m_bus(bus), m_answerTimeout(answerTimeout) {}
+TokenStore settingsTokenStore() {
+    const auto settings = [] {
+        return std::make_unique<QSettings>(QStringLiteral("velmorin"), QStringLiteral("velmorin2"));
+    };
+    const QString key = QStringLiteral("portal/restoreToken");
+    return {.load = [=] { return settings()->value(key).toString(); },
+            .save =
+                [=](const QString& token) {
+                    if (token.isEmpty())
+                        settings()->remove(key);
+                    else
+                        settings()->setValue(key, token);
+                }};
+}
+
+Session::Session(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout,
+                 TokenStore tokens)
+    : m_bus(bus), m_answerTimeout(answerTimeout), m_store(std::move(tokens)) {}
 
 Session::~Session() {
     close();
 }
 
-std::optional<Session::Problem> Session::open() {
+std::optional<Session::Problem> Session::open(const QString& parentWindow) {
     close();
     const Reply created = request(kRemoteDesktop, QStringLiteral("CreateSession"), {},
                                   {{QStringLiteral("session_handle_token"),
@@ -107,10 +126,12 @@ std::optional<Session::Problem> Session::open() {
     const QDBusObjectPath session(m_session);
 
     QVariantMap devices{{QStringLiteral("types"), kKeyboard | kPointer}};
-    if (remoteDesktopVersion() >= 2) {
-        devices.insert(QStringLiteral("persist_mode"), kPersistWhileRunning);
-        if (!m_restoreToken.isEmpty())
-            devices.insert(QStringLiteral("restore_token"), m_restoreToken);
+    // An older portal knows neither option: it asks at each new session.
+    const bool persists = remoteDesktopVersion() >= 2;
+    if (persists) {
+        devices.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
+        if (const QString token = m_store.load ? m_store.load() : QString(); !token.isEmpty())
+            devices.insert(QStringLiteral("restore_token"), token);
     }
     // Absolute pointer positions are given within a screen-cast stream, so the session shares
     // the monitors too; every monitor, so any position of the desktop can be reached.
@@ -123,24 +144,32 @@ std::optional<Session::Problem> Session::open() {
                         {QVariant::fromValue(session)}, sources);
     if (reply.answer == Answer::Granted)
         reply = request(kRemoteDesktop, QStringLiteral("Start"),
-                        {QVariant::fromValue(session), QString()}, {});
+                        {QVariant::fromValue(session), parentWindow}, {});
     if (reply.answer != Answer::Granted) {
         close();
         return Problem{reply.answer, reply.detail};
     }
 
-    m_restoreToken = reply.results.value(QStringLiteral("restore_token")).toString();
+    // A token is good for one session: the next start needs the new one. A grant that is of no
+    // use leaves none, so the next start asks afresh.
+    const auto keepToken = [&](const QString& token) {
+        if (persists && m_store.save)
+            m_store.save(token);
+    };
     const uint granted =
         reply.results.value(QStringLiteral("devices"), kKeyboard | kPointer).toUInt();
     m_streams = streamsOf(reply.results.value(QStringLiteral("streams")));
     if ((granted & (kKeyboard | kPointer)) != (kKeyboard | kPointer)) {
+        keepToken({});
         close();
-        return Problem{Answer::Refused, QStringLiteral("devices %1").arg(granted)};
+        return Problem{Answer::NoDevices, QStringLiteral("devices %1").arg(granted)};
     }
     if (m_streams.isEmpty()) {
+        keepToken({});
         close();
         return Problem{Answer::Refused, QStringLiteral("no screen")};
     }
+    keepToken(reply.results.value(QStringLiteral("restore_token")).toString());
     m_started = true;
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QDBusMessage;
@@ -31,11 +32,21 @@ enum class Answer : quint8 {
     Refused,     // any other response: the desktop said no
     NoAnswer,    // nothing came before the time was up
     CallFailed,  // the call itself failed: no portal, or it does not know the method
+    NoDevices,   // granted, but without the keyboard and pointer (GNOME's switch left off)
 };
+
+// Where the permission a portal hands out for later starts is kept: a secret of the user's, read
+// and written only here.
+struct TokenStore {
+    std::function<QString()> load;
+    std::function<void(const QString&)> save;
+};
+// The program's own settings file.
+TokenStore settingsTokenStore();
 
 // A remote-desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop, with
 // ScreenCast sources for absolute pointer positions), spoken over QtDBus. The object lives as
-// long as the program; each run opens and closes one session through it.
+// long as the program, and so does the session it opens: the desktop asks its user once.
 class Session final : public QObject {
     Q_OBJECT
 
@@ -45,13 +56,16 @@ public:
         QString detail;  // the D-Bus error text of a failed call
     };
 
-    Session(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout);
+    Session(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout,
+            TokenStore tokens = {});
     ~Session() override;
 
     // Creates a session, selects keyboard, pointer and every monitor, and starts it; the desktop
     // asks its user here, and this returns once the user answered (the event loop runs while it
-    // waits). Nothing on success.
-    std::optional<Problem> open();
+    // waits). `parentWindow` names the window the desktop's question belongs to ("x11:…"), or is
+    // empty. Where the portal can keep the permission, its token goes to the store and the next
+    // open hands it back, so the desktop need not ask again. Nothing on success.
+    std::optional<Problem> open(const QString& parentWindow = {});
     // Ends the session, if one is open.
     void close();
 
@@ -86,9 +100,9 @@ private:
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_answerTimeout;
+    TokenStore m_store;
     quint64 m_tokens = 0;
     QString m_session;
-    QString m_restoreToken;
     QList<Stream> m_streams;
     bool m_started = false;
     bool m_closedByDesktop = false;

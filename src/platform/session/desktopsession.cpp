@@ -2,6 +2,7 @@
 
 #include "platform/portal/portaldesktop.h"
 #include "platform/unavailabledesktop.h"
+#include "platform/wayland/dataclipboard.h"
 #include "platform/wayland/wlrootsdesktop.h"
 #include "platform/x11/x11desktop.h"
 
@@ -19,6 +20,8 @@ struct RealSession {
     std::unique_ptr<X11Desktop> x11;
     std::unique_ptr<WlrootsDesktop> wlroots;
     std::optional<bool> portal;
+    std::optional<bool> clipboardControl;
+    std::unique_ptr<wayland::DataControlClipboard> clipboard;
 
     void needEventLoop() {
         if (!eventLoopStarted && hooks.needEventLoop)
@@ -49,6 +52,15 @@ struct RealSession {
         }
         return *portal;
     }
+    // The compositor offers data control: the portal's desktop owns the clipboard through it.
+    bool clipboardControlOffered() {
+        if (!clipboardControl) {
+            needEventLoop();
+            clipboard = wayland::DataControlClipboard::connect();
+            clipboardControl = clipboard != nullptr;
+        }
+        return *clipboardControl;
+    }
     bool displayReachable() {
         return platform == u"xcb" ? openX11().valid() : openWlroots().reachable();
     }
@@ -61,7 +73,11 @@ struct RealSession {
                 return std::move(wlroots);
             case DesktopBackend::Portal:
                 needEventLoop();
-                return std::make_unique<PortalDesktop>(QDBusConnection::sessionBus());
+                return std::make_unique<PortalDesktop>(
+                    QDBusConnection::sessionBus(),
+                    PortalSetup{.tokens = portal::settingsTokenStore(),
+                                .parentWindow = hooks.parentWindow,
+                                .clipboard = std::move(clipboard)});
             case DesktopBackend::Log:
             case DesktopBackend::Unavailable:
                 break;
@@ -93,6 +109,7 @@ DesktopSession openDesktop(DesktopRequest request, const QString& platform,
         .xTestOffered = [real] { return real->openX11().xTest(); },
         .missingWlrootsProtocols = [real] { return real->openWlroots().missingProtocols(); },
         .portalOnBus = [real] { return real->portalOnBus(); },
+        .clipboardControlOffered = [real] { return real->clipboardControlOffered(); },
     };
     access.build = [real](DesktopBackend backend) { return real->build(backend); };
     return openDesktop(request, access, hooks);

@@ -15,6 +15,9 @@ struct DesktopHooks {
     // Called once, before the first step that needs an event loop (a Wayland connection's
     // notifier, the session bus): a program without one yet starts it here.
     std::function<void()> needEventLoop;
+    // The window a desktop's question about its input belongs to, in the portal's terms
+    // ("x11:" and the window id in hexadecimal); empty for none.
+    std::function<QString()> parentWindow;
 };
 
 // The desktop a program drives, and how it was chosen.

@@ -1,5 +1,6 @@
 #include "platform/wayland/wlrootsdesktop.h"
 
+#include "platform/wayland/dataclipboard.h"
 #include "platform/wayland/virtualkeymap.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -14,10 +15,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -37,40 +36,10 @@ constexpr quint32 kReleased = 0;
 constexpr quint32 kKeymapFormatXkbV1 = 1;  // wl_keyboard.keymap_format.xkb_v1
 constexpr auto kCloseWait = std::chrono::milliseconds(500);
 
-const char* const kMimeTypes[] = {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT",
-                                  "STRING"};
-
 quint32 timestamp() {
     using namespace std::chrono;
     return static_cast<quint32>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// Writes all of `bytes` to a pipe another program reads. A reader that goes away early must
-// not end this program: SIGPIPE is held back for the write and then taken off the queue.
-void writeToReader(int fd, const QByteArray& bytes) {
-    sigset_t pipeSignal, previous;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    bool brokenPipe = false;
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            brokenPipe = errno == EPIPE;
-            break;
-        }
-        written += n;
-    }
-    if (brokenPipe && !sigismember(&previous, SIGPIPE)) {
-        const timespec now{};
-        sigtimedwait(&pipeSignal, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 struct Output {
@@ -114,16 +83,15 @@ struct WlrootsDesktop::Connection {
 
     zwlr_virtual_pointer_v1* pointer = nullptr;
     zwp_virtual_keyboard_v1* keyboard = nullptr;
-    zwlr_data_control_device_v1* dataDevice = nullptr;
-    zwlr_data_control_source_v1* source = nullptr;
-    QByteArray clipboard;
+    // Owns the data control manager once the desktop is set up.
+    std::unique_ptr<wayland::DataControlClipboard> clipboard;
     std::unique_ptr<wayland::VirtualKeymap> keymap;
 
     std::vector<std::unique_ptr<Output>> outputs;
     std::vector<std::unique_ptr<Toplevel>> toplevels;
     WindowHandle nextId = 1;
 
-    bool ready() const { return pointer && keyboard && keymap && toplevelManager && dataDevice; }
+    bool ready() const { return pointer && keyboard && keymap && toplevelManager && clipboard; }
 
     Toplevel* toplevel(WindowHandle id) {
         for (const auto& t : toplevels) {
@@ -233,32 +201,6 @@ void managerFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager) {
 const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {managerToplevel,
                                                                     managerFinished};
 
-void sourceSend(void* data, zwlr_data_control_source_v1*, const char*, int32_t fd) {
-    writeToReader(fd, static_cast<Connection*>(data)->clipboard);
-    ::close(fd);
-}
-void sourceCancelled(void* data, zwlr_data_control_source_v1* source) {
-    auto* wl = static_cast<Connection*>(data);
-    if (wl->source == source)
-        wl->source = nullptr;
-    zwlr_data_control_source_v1_destroy(source);
-}
-const zwlr_data_control_source_v1_listener kSourceListener = {sourceSend, sourceCancelled};
-
-// Offers of other programs' clipboards are of no use here; each is let go once announced.
-void deviceOffer(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {}
-void deviceSelection(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
-    if (offer)
-        zwlr_data_control_offer_v1_destroy(offer);
-}
-void deviceFinished(void* data, zwlr_data_control_device_v1* device) {
-    auto* wl = static_cast<Connection*>(data);
-    zwlr_data_control_device_v1_destroy(device);
-    wl->dataDevice = nullptr;
-}
-const zwlr_data_control_device_v1_listener kDeviceListener = {deviceOffer, deviceSelection,
-                                                              deviceFinished, deviceSelection};
-
 void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                     uint32_t version) {
     auto* wl = static_cast<Connection*>(data);
@@ -343,9 +285,8 @@ WlrootsDesktop::WlrootsDesktop() : m_wl(std::make_unique<Connection>()) {
         zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(wl.keyboardManager, wl.seat);
     if (!wl.keymap || !sendKeymap(wl.keyboard, wl.keymap->text()))
         wl.keymap.reset();
-    wl.dataDevice = zwlr_data_control_manager_v1_get_data_device(wl.dataControlManager, wl.seat);
-    zwlr_data_control_device_v1_add_listener(wl.dataDevice, &kDeviceListener, &wl);
-    wl_display_roundtrip(wl.display);
+    wl.clipboard =
+        std::make_unique<wayland::DataControlClipboard>(wl.display, wl.seat, wl.dataControlManager);
 
     m_notifier =
         std::make_unique<QSocketNotifier>(wl_display_get_fd(wl.display), QSocketNotifier::Read);
@@ -360,10 +301,7 @@ WlrootsDesktop::~WlrootsDesktop() {
     m_notifier.reset();
     for (const auto& toplevel : wl.toplevels)
         zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
-    if (wl.source)
-        zwlr_data_control_source_v1_destroy(wl.source);
-    if (wl.dataDevice)
-        zwlr_data_control_device_v1_destroy(wl.dataDevice);
+    wl.clipboard.reset();
     if (wl.keyboard)
         zwp_virtual_keyboard_v1_destroy(wl.keyboard);
     if (wl.pointer)
@@ -411,16 +349,9 @@ void WlrootsDesktop::flush() {
 }
 
 void WlrootsDesktop::dispatchIncoming() {
-    wl_display* display = m_wl->display;
-    while (wl_display_prepare_read(display) != 0)
-        wl_display_dispatch_pending(display);
-    if (wl_display_read_events(display) < 0 && errno != EAGAIN) {
-        // The compositor has gone; nothing more will come.
+    // Once the compositor has gone, nothing more will come.
+    if (!wayland::dispatchIncoming(m_wl->display))
         m_notifier->setEnabled(false);
-        return;
-    }
-    wl_display_dispatch_pending(display);
-    flush();
 }
 
 void WlrootsDesktop::setCursorPos(qint32 x, qint32 y) {
@@ -522,18 +453,8 @@ void WlrootsDesktop::closeOtherWindow(WindowHandle window) {
 
 void WlrootsDesktop::setClipboardText(const QString& text) {
     Connection& wl = *m_wl;
-    if (!wl.ready())
-        return;
-    wl.clipboard = text.toUtf8();
-    if (wl.source)
-        zwlr_data_control_source_v1_destroy(wl.source);
-    wl.source = zwlr_data_control_manager_v1_create_data_source(wl.dataControlManager);
-    zwlr_data_control_source_v1_add_listener(wl.source, &kSourceListener, &wl);
-    for (const char* mime : kMimeTypes)
-        zwlr_data_control_source_v1_offer(wl.source, mime);
-    zwlr_data_control_device_v1_set_selection(wl.dataDevice, wl.source);
-    // The compositor has taken the selection once it answers.
-    wl_display_roundtrip(wl.display);
+    if (wl.ready() && !wl.clipboard->setText(text))
+        fallShort(QStringLiteral(u"合成器がクリップボードへの文字列を受け取りませんでした"));
 }
 
 }  // namespace velmorin

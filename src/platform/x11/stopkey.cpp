@@ -79,12 +79,19 @@ struct StopKey::Connection {
     // The stop key that was pressed, while its release is still to come to us.
     KeyCode awaitingRelease = 0;
     QTimer releaseTimeout;
+    bool triedToConnect = false;
 };
 
-StopKey::StopKey() : m_x(std::make_unique<Connection>()) {
+StopKey::StopKey() : m_x(std::make_unique<Connection>()) {}
+
+bool StopKey::connectOnce() {
+    // Its own connection, opened at the first run: a program that never runs needs none.
+    if (m_x->dpy || m_x->triedToConnect)
+        return m_x->dpy != nullptr;
+    m_x->triedToConnect = true;
     m_x->dpy = XOpenDisplay(nullptr);
     if (!m_x->dpy)
-        return;
+        return false;
     m_x->root = DefaultRootWindow(m_x->dpy);
     // Without auto-repeat, a held key sends one press, not a stream.
     XkbSetDetectableAutoRepeat(m_x->dpy, True, nullptr);
@@ -96,6 +103,7 @@ StopKey::StopKey() : m_x(std::make_unique<Connection>()) {
     m_x->releaseTimeout.setSingleShot(true);
     m_x->releaseTimeout.setInterval(kReleaseWaitMs);
     QObject::connect(&m_x->releaseTimeout, &QTimer::timeout, [this] { endReleaseWait(); });
+    return true;
 }
 
 StopKey::~StopKey() {
@@ -119,7 +127,7 @@ QStringList StopKey::configuredKeys() {
 
 QStringList StopKey::grab() {
     QStringList problems;
-    if (!m_x->dpy || !m_x->grabbed.empty())
+    if (!connectOnce() || !m_x->grabbed.empty())
         return problems;
     const unsigned numLock = numLockMask(m_x->dpy);
     const unsigned lockVariants[] = {0, LockMask, numLock, LockMask | numLock};

@@ -17,7 +17,8 @@ namespace velmorin {
 // name); without it, Pause and Ctrl+Alt+Pause. Caps Lock and Num Lock do not matter.
 class StopKey {
 public:
-    // Opens its own connection to the display in DISPLAY; without one it does nothing.
+    // Opens its own connection to the display in DISPLAY at the first grab; without one it
+    // does nothing.
     StopKey();
     ~StopKey();
     StopKey(const StopKey&) = delete;
@@ -37,6 +38,7 @@ public:
 
 private:
     struct Connection;
+    bool connectOnce();
     void readEvents();
     void endReleaseWait();
 

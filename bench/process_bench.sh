@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Whole-process figures, as a user meets them: exec to the main window shown and the memory
+# resident once it has settled, both beside a bare Qt Widgets main window started alternately on
+# the same display; the time from closing the main window to the process being gone; and what
+# `velmorin2 --stop` and its kin cost with no run and with one run listening.
+#
+#   process_bench.sh x11|wayland BUILD_DIR   start, memory and quit on the display in the
+#                                            environment (X11 with a window manager, or sway)
+#   process_bench.sh control BUILD_DIR       --stop, --pause and --resume (needs an X display
+#                                            for the runner's desktop)
+#
+# Figures are printed, never judged. Everything the programs keep, and the run registry they
+# listen on, stays in a temporary folder of this script's own.
+set -euo pipefail
+
+mode=$1
+build=$(cd "$2" && pwd)
+launcher=$build/src/app/velmorin2
+runner=$build/src/app/velmorin2-run
+bare=$build/bench/velmorin_bare_window
+starts=${STARTS:-7}
+
+tmp=$(mktemp -d)
+cleanup() {
+  if [ -n "${child:-}" ]; then kill "$child" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share \
+  XDG_CACHE_HOME=$tmp/home/.cache
+mkdir -p "$HOME"
+
+# Times are read as ${EPOCHREALTIME/./}: microseconds, without starting a process or a subshell.
+
+median() {  # median NUMBER...
+  printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
+    print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# The X11 windows whose title is exactly TITLE (xdotool takes a regular expression).
+x11_windows() {  # x11_windows TITLE
+  xdotool search --onlyvisible --name "^$(sed 's/[.[\*^$]/\\&/g' <<<"$1")\$" 2>/dev/null
+}
+
+# Whether a window with exactly this title is on the screen.
+shown() {
+  if [ "$mode" = x11 ]; then
+    x11_windows "$1" >/dev/null
+  else
+    swaymsg -t get_tree | grep -Fq "\"name\": \"$1\""
+  fi
+}
+
+# Asks for the window to be closed the way a user would: Alt+F4 to the window manager on X11,
+# the compositor's close (what its kill binding does) on sway. The window gets the focus first,
+# outside the time measured.
+prepare_close() {
+  if [ "$mode" = x11 ]; then
+    xdotool windowactivate --sync "$(x11_windows "$1" | head -1)" >/dev/null 2>&1 || true
+  else
+    swaymsg "[title=\"$1\"] focus" >/dev/null
+  fi
+}
+request_close() {
+  if [ "$mode" = x11 ]; then xdotool key alt+F4; else swaymsg "[title=\"$1\"] kill" >/dev/null; fi
+}
+
+# A zombie has released everything; only its parent (this script) has not collected it yet. Read
+# by the shell itself, so polling every 2 ms starts no process.
+gone() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  stat=${stat##*) }
+  [ "${stat%% *}" = Z ]
+}
+
+# Polls COMMAND every POLL seconds until it holds. Fails, saying WHAT did not happen and showing
+# LOG, when LIMIT seconds pass or the process started last ends first.
+await() {  # await LIMIT POLL WHAT LOG COMMAND...
+  local deadline=$((SECONDS + $1)) poll=$2 what=$3 log=$4
+  shift 4
+  until "$@"; do
+    if [ $SECONDS -ge $deadline ] || gone "$child"; then
+      echo "  $what; the output:" >&2
+      cat "$log" >&2
+      return 1
+    fi
+    sleep "$poll"
+  done
+}
+
+# One start of COMMAND, whose main window is TITLE: sets start_ms, rss_kb and quit_ms. HOLD is
+# how long the window stays up before it is closed (the program's splash closes by itself after
+# three seconds; the program is idle once it has gone).
+measure() {  # measure TITLE HOLD COMMAND...
+  local title=$1 hold=$2 t0 t1 deadline
+  shift 2
+  t0=${EPOCHREALTIME/./}
+  "$@" >>"$tmp/programs.log" 2>&1 &
+  child=$!
+  await 20 0.005 "\"$title\" did not appear" "$tmp/programs.log" shown "$title"
+  t1=${EPOCHREALTIME/./}
+  start_ms=$(((t1 - t0) / 1000))
+  sleep 1
+  rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$child/status")
+  sleep "$hold"
+  prepare_close "$title"
+  t0=${EPOCHREALTIME/./}
+  request_close "$title"
+  deadline=$((SECONDS + 10))
+  until gone "$child"; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "  \"$title\" was closed but its process is still there after 10 s" >&2
+      kill "$child"
+      break
+    fi
+    sleep 0.002
+  done
+  t1=${EPOCHREALTIME/./}
+  quit_ms=$(((t1 - t0) / 1000))
+  wait "$child" 2>/dev/null || true
+  child=
+}
+
+startup() {
+  local program_title="Velmorin２ - 無題.vt2" bare_title="bare window"
+  local p_start=() p_rss=() p_quit=() b_start=() b_rss=() b_quit=()
+  # One start of each first, uncounted: the libraries come into the page cache.
+  measure "$bare_title" 0 "$bare"
+  measure "$program_title" 2.3 "$launcher"
+  for ((i = 0; i < starts; i++)); do
+    measure "$program_title" 2.3 "$launcher"
+    p_start+=("$start_ms") p_rss+=("$rss_kb") p_quit+=("$quit_ms")
+    measure "$bare_title" 0 "$bare"
+    b_start+=("$start_ms") b_rss+=("$rss_kb") b_quit+=("$quit_ms")
+  done
+  echo "  starts, alternately, $starts each (ms): program ${p_start[*]}; bare window ${b_start[*]}"
+  local ps bs pr br pq bq
+  ps=$(median "${p_start[@]}") bs=$(median "${b_start[@]}")
+  pr=$(median "${p_rss[@]}") br=$(median "${b_rss[@]}")
+  pq=$(median "${p_quit[@]}") bq=$(median "${b_quit[@]}")
+  awk -v ps="$ps" -v bs="$bs" -v pr="$pr" -v br="$br" -v pq="$pq" -v bq="$bq" 'BEGIN {
+    printf "  start to main window shown (median): program %d ms, bare window %d ms: %.2f x\n",
+      ps, bs, ps / bs
+    printf "  resident memory 1 s after (median): program %.1f MiB, bare window %.1f MiB: +%.1f MiB\n",
+      pr / 1024, br / 1024, (pr - br) / 1024
+    printf "  close of the main window to process gone (median): program %d ms, bare window %d ms\n",
+      pq, bq }'
+}
+
+# The runner on a task list that only waits, listening on the run registry.
+start_waiting_run() {
+  "$runner" --utf8 --desktop x11 "$tmp/wait.vt2" >>"$tmp/runner.log" 2>&1 &
+  child=$!
+  await 10 0.01 "the runner did not listen" "$tmp/runner.log" \
+    test -S "$XDG_RUNTIME_DIR/velmorin2/$child.sock"
+}
+
+hyperfine_median() {  # hyperfine_median LABEL COMMAND...: one command, its median and spread
+  local label=$1
+  shift
+  hyperfine -N -i --warmup 3 --runs "${RUNS:-30}" --style none --export-csv "$tmp/h.csv" "$@" \
+    >"$tmp/hyperfine.log" 2>&1 || { cat "$tmp/hyperfine.log" >&2; return 1; }
+  awk -F, -v label="$label" 'NR == 2 {
+    printf "  %s: median %.1f ms (mean %.1f ± %.1f, %.1f–%.1f ms)\n",
+      label, $4 * 1000, $2 * 1000, $3 * 1000, $7 * 1000, $8 * 1000 }' "$tmp/h.csv"
+}
+
+control() {
+  export XDG_RUNTIME_DIR=$tmp/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  printf 'Wai：[ 100000 ] ミリ秒停止する\r\n' >"$tmp/wait.vt2"
+  hyperfine_median "velmorin2 --stop, no run" "$launcher --stop"
+  start_waiting_run
+  hyperfine_median "velmorin2 --pause, one run listening" "$launcher --pause"
+  hyperfine_median "velmorin2 --resume, one run listening" "$launcher --resume"
+  kill "$child"
+  wait "$child" 2>/dev/null || true
+  # A stop that reaches the run ends it: one run started for each.
+  local times=() t0 t1
+  for ((i = 0; i < ${RUNS:-15}; i++)); do
+    start_waiting_run
+    t0=${EPOCHREALTIME/./}
+    "$launcher" --stop
+    t1=${EPOCHREALTIME/./}
+    times+=($((t1 - t0)))
+    wait "$child" 2>/dev/null || true
+    child=
+  done
+  awk -v m="$(median "${times[@]}")" -v n=${#times[@]} 'BEGIN {
+    printf "  velmorin2 --stop, one run listening (stops it): median %.1f ms of %d\n", m / 1000, n }'
+}
+
+# The machine is shared: the figures mean little without the load they were taken at.
+echo "  load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+case $mode in
+  x11 | wayland) startup ;;
+  control) control ;;
+  *) echo "process_bench.sh: x11, wayland or control, not $mode" >&2; exit 2 ;;
+esac
