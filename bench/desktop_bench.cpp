@@ -6,6 +6,7 @@
 #include "language/linewriters.h"
 #include "platform/eventloopwait.h"
 #include "platform/linux/drives.h"
+#include "platform/localmachine.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
 #include "platform/x11/x11desktop.h"
@@ -67,7 +68,8 @@ void typingFigure(Desktop& real) {
     LineListSource tasks({write::Ost(u"ABCDEFGHIJ0123456789")});
     VariableTable vars;
     KeepStore keep;
-    TaskRunner runner(tasks, vars, keep, desktop, user);
+    LocalMachine machine;
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
     const auto start = Steady::now();
     runner.run();
     const double ms = secondsSince(start) * 1000;
@@ -95,7 +97,8 @@ void yieldFigures(Desktop& real) {
     LineListSource tasks({write::Lbl(u"a"), QStringLiteral("// nothing"), write::Jmp(u"a")});
     VariableTable vars;
     KeepStore keep;
-    TaskRunner runner(tasks, vars, keep, real, user);
+    LocalMachine machine;
+    TaskRunner runner(tasks, vars, keep, real, machine, user);
     RunOptions options;
     constexpr qint64 kLines = 5'000'000;
     options.maxLines = kLines;

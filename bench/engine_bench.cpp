@@ -10,6 +10,7 @@
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
 
 #include <benchmark/benchmark.h>
@@ -60,11 +61,12 @@ Program calcLoop() {
 double runSeconds(const Program& program, qint64 lines) {
     EventList events;
     LogDesktop desktop(events);
+    LogMachine machine(events);
     RecordingUser user(events, RecordingUser::Waits::Instant);
     LineListSource tasks(program.lines);
     VariableTable vars;
     KeepStore keep;
-    TaskRunner runner(tasks, vars, keep, desktop, user);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
     RunOptions options;
     options.maxLines = lines;
     const auto start = std::chrono::steady_clock::now();

@@ -5,11 +5,12 @@
 
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "resident.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
-#include "shell/taskfileio.h"
+#include "shell/taskfilemessages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,10 +66,11 @@ int main(int argc, char** argv) {
     appearance::apply(app);
     Discard discard;
     LogDesktop desktop(discard);
+    LogMachine machine(discard);
     TimedBoxes boxes;
     QTemporaryDir dir;
 
-    MainWindow window(desktop, boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
+    MainWindow window(desktop, machine, boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
         return dir.filePath(QStringLiteral("big.vt2"));
     });
     window.show();

@@ -4,6 +4,7 @@
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
 #include "resident.h"
 
@@ -42,11 +43,12 @@ int main() {
                             write::Jmp(u"loop")};
     Discard discard;
     LogDesktop desktop(discard);
+    LogMachine machine(discard);
     RecordingUser user(discard, RecordingUser::Waits::Instant);
     LineListSource tasks(lines);
     VariableTable vars;
     KeepStore keep;
-    TaskRunner runner(tasks, vars, keep, desktop, user);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
 
     RunOptions warmUp;
     warmUp.maxLines = 100000;

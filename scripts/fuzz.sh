@@ -12,7 +12,7 @@ CC=clang CXX=clang++ BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo bash scripts
 work=$(mktemp -d)
 echo "fuzzing for ${seconds}s per target; findings in $work"
 status=0
-for target in ${TARGETS:-tasklist taskfile number}; do
+for target in ${TARGETS:-tasklist taskcodec number}; do
   mkdir -p "$work/$target"
   cp tests/fuzz/corpus/$target/* "$work/$target/"
   (cd "$work" && "$OLDPWD/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" \

@@ -6,6 +6,7 @@
 #include "platform/linux/endsignals.h"
 #include "platform/linux/runlistener.h"
 #include "platform/linux/runregistry.h"
+#include "platform/localmachine.h"
 #include "platform/session/desktopsession.h"
 #include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
     velmorin::QtMessageBoxes boxes;
     // Before the window, so it outlives the recording control that stops it.
     velmorin::X11Capture capture;
-    velmorin::MainWindow window(desktop, boxes);
+    velmorin::LocalMachine machine;
+    velmorin::MainWindow window(desktop, machine, boxes);
     addRecording(window, boxes, capture, can.records);
     mainWindow = &window;
     auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));

@@ -5,7 +5,7 @@
 #include "language/recording.h"
 #include "platform/choose.h"
 #include "platform/linux/endsignals.h"
-#include "platform/taskfiles.h"
+#include "platform/taskdisk.h"
 #include "platform/x11/x11capture.h"
 
 #include <QFile>
@@ -66,21 +66,21 @@ std::optional<QStringList> linesBefore(const RunnerOptions& options, const QStri
                             .arg(name));
         return std::nullopt;
     }
-    taskfiles::ReadResult read = taskfiles::readFile(options.file, options.encoding);
+    taskdisk::ReadResult read = taskdisk::readFile(options.file, options.encoding);
     switch (read.problem) {
-        case taskfiles::ReadProblem::None:
+        case taskdisk::ReadProblem::None:
             return std::move(read.lines);
-        case taskfiles::ReadProblem::CannotOpen:
-        case taskfiles::ReadProblem::CannotRead:
+        case taskdisk::ReadProblem::CannotOpen:
+        case taskdisk::ReadProblem::CannotRead:
             printError(err, QStringLiteral(u"'%1' を読めません: %2")
                                 .arg(name, commandline::systemError(read.systemError)));
             break;
-        case taskfiles::ReadProblem::TooLarge:
-        case taskfiles::ReadProblem::TooManyLines:
+        case taskdisk::ReadProblem::TooLarge:
+        case taskdisk::ReadProblem::TooManyLines:
             printError(err, QStringLiteral(u"'%1' はタスクファイルの上限 (%2 行、16 MiB) を"
                                            u"超えています")
                                 .arg(name)
-                                .arg(taskfile::kMaxLines));
+                                .arg(taskcodec::kMaxLines));
             break;
     }
     return std::nullopt;
@@ -105,22 +105,22 @@ int writeRecording(const RunnerOptions& options, const QStringList& recorded, st
     if (!before)
         return lost(QStringLiteral(u"'%1' に書きませんでした").arg(name));
     const QStringList lines = *before + recorded;
-    if (lines.size() > taskfile::kMaxLines)
+    if (lines.size() > taskcodec::kMaxLines)
         return lost(QStringLiteral(u"'%1' は %2 行になり、タスクファイルの上限 %3 行を超えるため、"
                                    u"書きませんでした")
                         .arg(name)
                         .arg(lines.size())
-                        .arg(taskfile::kMaxLines));
-    const taskfiles::WriteResult written = taskfiles::writeFile(name, lines);
+                        .arg(taskcodec::kMaxLines));
+    const taskdisk::WriteResult written = taskdisk::writeFile(name, lines);
     switch (written.problem) {
-        case taskfiles::WriteProblem::None:
+        case taskdisk::WriteProblem::None:
             break;
-        case taskfiles::WriteProblem::Unencodable:
+        case taskdisk::WriteProblem::Unencodable:
             return lost(QStringLiteral(u"'%1' の %2 行目に Shift_JIS で保存できない文字があるため、"
                                        u"書きませんでした")
                             .arg(name)
                             .arg(written.unencodableLine + 1));
-        case taskfiles::WriteProblem::CannotWrite:
+        case taskdisk::WriteProblem::CannotWrite:
             return lost(QStringLiteral(u"'%1' に書けませんでした").arg(name));
     }
     if (before->isEmpty()) {

@@ -6,14 +6,16 @@
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 #include "language/variabletable.h"
 #include "platform/linux/endsignals.h"
 #include "platform/linux/runlistener.h"
+#include "platform/localmachine.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
-#include "platform/taskfiles.h"
+#include "platform/taskdisk.h"
 #include "platform/x11/stopkey.h"
 
 #include <QFile>
@@ -69,25 +71,25 @@ private:
 };
 
 // What went wrong with the task file, for standard error.
-QString readProblem(const QString& name, const taskfiles::ReadResult& read) {
+QString readProblem(const QString& name, const taskdisk::ReadResult& read) {
     switch (read.problem) {
-        case taskfiles::ReadProblem::None:
+        case taskdisk::ReadProblem::None:
             break;
-        case taskfiles::ReadProblem::CannotOpen:
-        case taskfiles::ReadProblem::CannotRead:
+        case taskdisk::ReadProblem::CannotOpen:
+        case taskdisk::ReadProblem::CannotRead:
             return QStringLiteral(u"'%1' を読めません: %2")
                 .arg(name, commandline::systemError(read.systemError));
-        case taskfiles::ReadProblem::TooLarge:
+        case taskdisk::ReadProblem::TooLarge:
             return QStringLiteral(
                        u"'%1' は %2 バイト (16 MiB) を超えています。%3 行の"
                        u"タスクファイルにこれほどは要りません")
                 .arg(name)
-                .arg(taskfile::kMaxFileBytes)
-                .arg(taskfile::kMaxLines);
-        case taskfiles::ReadProblem::TooManyLines:
+                .arg(taskcodec::kMaxFileBytes)
+                .arg(taskcodec::kMaxLines);
+        case taskdisk::ReadProblem::TooManyLines:
             return QStringLiteral(u"'%1' は作業リストに入る %2 行を超えています")
                 .arg(name)
-                .arg(taskfile::kMaxLines);
+                .arg(taskcodec::kMaxLines);
     }
     return {};
 }
@@ -159,6 +161,8 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
         app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv);
     }
     LogDesktop desktop(sink, session.desktop.get());
+    LocalMachine realMachine;
+    LogMachine machine(sink, &realMachine);
     // Waits run in the event loop, so the clipboard keeps answering other programs and the
     // registry's requests arrive.
     RecordingUser user(sink, options.waits == RecordingUser::Waits::Instant
@@ -177,7 +181,7 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
         for (const QString& problem : stopKey->grab())
             std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
     }
-    return run(desktop, user);
+    return run(desktop, machine, user);
 }
 
 }  // namespace
@@ -189,12 +193,12 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     if (parsed.options.mode == Options::Mode::Record)
         return recordCommandLine(parsed.options, out, err);
     const Options* options = &parsed.options;
-    const std::optional<taskfile::Encoding> encoding = options->encoding;
-    taskfiles::ReadResult read = options->file == "-"
-                                     ? taskfiles::readDescriptor(fileno(in), encoding)
-                                     : taskfiles::readFile(options->file, encoding);
+    const std::optional<taskcodec::Encoding> encoding = options->encoding;
+    taskdisk::ReadResult read = options->file == "-"
+                                    ? taskdisk::readDescriptor(fileno(in), encoding)
+                                    : taskdisk::readFile(options->file, encoding);
     const QString name = QFile::decodeName(options->file);
-    if (read.problem != taskfiles::ReadProblem::None) {
+    if (read.problem != taskdisk::ReadProblem::None) {
         printError(err, readProblem(name, read));
         return kUsageError;
     }
@@ -214,8 +218,9 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     std::optional<RunOutcome> outcome;
     bool fellShort = false;
     // A record nobody can read any more ends the run: what follows would go unseen.
-    const auto run = [&](Desktop& desktop, UserInteraction& user) {
-        TaskRunner runner(tasks, vars, keep, desktop, user, nullptr, systemClock(), &control);
+    const auto run = [&](Desktop& desktop, Machine& machine, UserInteraction& user) {
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, nullptr, systemClock(),
+                          &control);
         sink.setOnFailure([&runner] { runner.requestEnd(); });
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
@@ -229,8 +234,9 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
             return kUsageError;
     } else {
         LogDesktop desktop(sink);
+        LogMachine machine(sink);
         RecordingUser user(sink, options->waits);
-        outcome = run(desktop, user);
+        outcome = run(desktop, machine, user);
     }
     if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));

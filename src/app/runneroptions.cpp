@@ -113,7 +113,7 @@ commandline::Parsed<RunnerOptions> parseRunnerCommandLine(const QByteArrayList& 
     }
 
     if (qt.isSet(utf8))
-        options.encoding = taskfile::Encoding::Utf8;
+        options.encoding = taskcodec::Encoding::Utf8;
     if (qt.isSet(instant))
         options.waits = RecordingUser::Waits::Instant;
     if (qt.isSet(maxLines)) {

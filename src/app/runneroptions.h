@@ -2,7 +2,7 @@
 
 #include "app/commandline.h"
 #include "language/recording.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 #include "platform/choose.h"
 #include "platform/log/recordinguser.h"
 
@@ -25,7 +25,7 @@ struct RunnerOptions {
 
     Mode mode = Mode::Run;
     // Forced by --utf8; otherwise recognised as the editor recognises it.
-    std::optional<taskfile::Encoding> encoding;
+    std::optional<taskcodec::Encoding> encoding;
     RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
     DesktopRequest desktop = DesktopRequest::Log;
     std::optional<qint64> maxLines;

@@ -1,5 +1,6 @@
 #include "dialogs/declaration.h"
 
+#include "language/keepstore.h"
 #include "language/lineformat.h"
 #include "language/linewriters.h"
 #include "language/number.h"
@@ -446,7 +447,7 @@ QStringList listEntries(ListKind list) {
     QStringList entries;
     switch (list) {
         case ListKind::KeepRows:
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < KeepStore::kRows; ++i)
                 entries.append(QString::number(i));
             break;
         case ListKind::IncAmounts:
@@ -462,10 +463,10 @@ QStringList listEntries(ListKind list) {
                 entries.append(QString(QChar(c)));
             break;
         case ListKind::Buttons:
-            entries = {QStringLiteral(u"左ボタン"), QStringLiteral(u"右ボタン")};
+            entries = {choice::kLeftButton.toString(), choice::kRightButton.toString()};
             break;
         case ListKind::Sides:
-            entries = {QStringLiteral(u"左"), QStringLiteral(u"右")};
+            entries = {choice::kLeftSide.toString(), choice::kRightSide.toString()};
             break;
         case ListKind::Counts:
             for (int i = 1; i <= 99; ++i)

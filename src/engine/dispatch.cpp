@@ -7,7 +7,7 @@ namespace velmorin {
 namespace {
 
 struct Entry {
-    std::u16string_view code;
+    Opcode opcode;
     Executor run;
     LinePace pace;
 };
@@ -18,20 +18,22 @@ constexpr LinePace R = LinePace::ReachesOut;
 // The executors, in the order of the command table (the order in which opcodes are tested).
 // clang-format off
 constexpr std::array<Entry, kCommandCount> kDispatch{{
-    {u"Var", Run_Var, C}, {u"Mov", Run_Mov, C}, {u"Inc", Run_Inc, C}, {u"Psh", Run_Psh, C},
-    {u"Pop", Run_Pop, C}, {u"Swp", Run_Swp, C}, {u"Abs", Run_Abs, C}, {u"Neg", Run_Neg, C},
-    {u"Cal", Run_Cal, C}, {u"Pos", Run_Pos, R}, {u"Clk", Run_Clk, R}, {u"Lbl", Run_Lbl, C},
-    {u"Jmp", Run_Jmp, C}, {u"If*", Run_If, C},  {u"Wai", Run_Wai, R}, {u"Tim", Run_Tim, R},
-    {u"Dat", Run_Dat, R}, {u"Cat", Run_Cat, C}, {u"Lr*", Run_Lr, C},  {u"Len", Run_Len, C},
-    {u"SV*", Run_SV, C},  {u"Och", Run_Och, R}, {u"Ost", Run_Ost, R}, {u"Osp", Run_Osp, R},
-    {u"Dst", Run_Dst, R}, {u"Cls", Run_Cls, R}, {u"Bin", Run_Bin, R}, {u"Sht", Run_Sht, R},
-    {u"Fin", Run_Fin, R},
+    {Opcode::Var, Run_Var, C}, {Opcode::Mov, Run_Mov, C}, {Opcode::Inc, Run_Inc, C},
+    {Opcode::Psh, Run_Psh, C}, {Opcode::Pop, Run_Pop, C}, {Opcode::Swp, Run_Swp, C},
+    {Opcode::Abs, Run_Abs, C}, {Opcode::Neg, Run_Neg, C}, {Opcode::Cal, Run_Cal, C},
+    {Opcode::Pos, Run_Pos, R}, {Opcode::Clk, Run_Clk, R}, {Opcode::Lbl, Run_Lbl, C},
+    {Opcode::Jmp, Run_Jmp, C}, {Opcode::If, Run_If, C},   {Opcode::Wai, Run_Wai, R},
+    {Opcode::Tim, Run_Tim, R}, {Opcode::Dat, Run_Dat, R}, {Opcode::Cat, Run_Cat, C},
+    {Opcode::Lr, Run_Lr, C},   {Opcode::Len, Run_Len, C}, {Opcode::SV, Run_SV, C},
+    {Opcode::Och, Run_Och, R}, {Opcode::Ost, Run_Ost, R}, {Opcode::Osp, Run_Osp, R},
+    {Opcode::Dst, Run_Dst, R}, {Opcode::Cls, Run_Cls, R}, {Opcode::Bin, Run_Bin, R},
+    {Opcode::Sht, Run_Sht, R}, {Opcode::Fin, Run_Fin, R},
 }};
 // clang-format on
 
 consteval bool dispatchMatchesCommands() {
     for (int i = 0; i < kCommandCount; ++i) {
-        if (kDispatch[i].code != kCommands[i].code)
+        if (kDispatch[i].opcode != kCommands[i].opcode)
             return false;
     }
     return true;

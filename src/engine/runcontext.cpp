@@ -23,11 +23,13 @@ quint64 nextRandom(quint64& state) {
 }  // namespace
 
 RunContext::RunContext(TaskSource& tasks_, VariableTable& vars_, KeepStore& keep_,
-                       Desktop& desktop_, UserInteraction& ui_, RunControl& control_, Clock& clock_)
+                       Desktop& desktop_, Machine& machine_, UserInteraction& ui_,
+                       RunControl& control_, Clock& clock_)
     : tasks(tasks_),
       vars(vars_),
       keep(keep_),
       desktop(desktop_),
+      machine(machine_),
       ui(ui_),
       control(control_),
       clock(clock_),

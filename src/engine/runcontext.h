@@ -8,6 +8,7 @@
 #include "language/variabletable.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/machine.h"
 #include "platform/userinteraction.h"
 
 namespace velmorin {
@@ -16,12 +17,13 @@ namespace velmorin {
 class RunContext final : public MessageSink {
 public:
     RunContext(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-               UserInteraction& ui, RunControl& control, Clock& clock);
+               Machine& machine, UserInteraction& ui, RunControl& control, Clock& clock);
 
     TaskSource& tasks;
     VariableTable& vars;
     KeepStore& keep;
     Desktop& desktop;
+    Machine& machine;
     UserInteraction& ui;
     RunControl& control;
     Clock& clock;

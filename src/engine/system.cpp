@@ -39,7 +39,7 @@ void Run_Bin(int&, const DecodedLine& line, RunContext& ctx) {
     if (!isStringValue(value))
         return;
     const QString path = stringContent(value).toString();
-    if (!ctx.desktop.isOrdinaryFile(path)) {
+    if (!ctx.machine.isOrdinaryFile(path)) {
         ctx.ui.message(msg::kFileMissing);
         return;
     }
@@ -53,7 +53,7 @@ void Run_Bin(int&, const DecodedLine& line, RunContext& ctx) {
         return;
 
     if (line.holds(BinForm::Read) && line.has(BinField::ReadName)) {
-        const ByteRead read = ctx.desktop.readFileByte(path, *position);
+        const ByteRead read = ctx.machine.readFileByte(path, *position);
         if (read.status == ByteStatus::Done)
             ctx.Var_Set(line[BinField::ReadName], QString::number(read.value));
         else if (read.status == ByteStatus::OpenFailed)
@@ -67,14 +67,14 @@ void Run_Bin(int&, const DecodedLine& line, RunContext& ctx) {
         if (!(byte >= 0 && byte <= 255))
             return;
         const ByteStatus status =
-            ctx.desktop.writeFileByte(path, *position, static_cast<quint8>(std::nearbyint(byte)));
+            ctx.machine.writeFileByte(path, *position, static_cast<quint8>(std::nearbyint(byte)));
         if (status == ByteStatus::OpenFailed)
             ctx.ui.message(msg::kFileUnwritable);
     }
 }
 
 void Run_Sht(int&, const DecodedLine&, RunContext& ctx) {
-    ctx.desktop.powerOff();
+    ctx.machine.powerOff();
 }
 
 void Run_Fin(int&, const DecodedLine&, RunContext& ctx) {

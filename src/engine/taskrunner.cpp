@@ -7,9 +7,10 @@
 namespace velmorin {
 
 TaskRunner::TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-                       UserInteraction& ui, RunHost* host, Clock& clock, RunControl* control)
+                       Machine& machine, UserInteraction& ui, RunHost* host, Clock& clock,
+                       RunControl* control)
     : m_control(control ? *control : m_ownControl),
-      m_ctx(tasks, vars, keep, desktop, ui, m_control, clock),
+      m_ctx(tasks, vars, keep, desktop, machine, ui, m_control, clock),
       m_host(host ? *host : m_noHost),
       m_clock(clock) {}
 
@@ -47,7 +48,7 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
 
 RunOutcome TaskRunner::loop(const RunOptions& options) {
     RunContext& ctx = m_ctx;
-    const int startDriveCount = ctx.desktop.driveCount();
+    const int startDriveCount = ctx.machine.driveCount();
     qint64 dispatched = 0;
 
     // Yielding and counting drives before and after every line would cost more than most
@@ -101,7 +102,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
         if (poll.passedAfter(pace)) {
             pollDue = true;
             // A drive appearing or going away ends the run after this line.
-            if (ctx.desktop.driveCount() != startDriveCount)
+            if (ctx.machine.driveCount() != startDriveCount)
                 CurrentLine = ctx.tasks.count() - 1;
         }
         ++CurrentLine;

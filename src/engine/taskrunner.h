@@ -47,8 +47,8 @@ public:
     // `control` is the program's, when requests may arrive from outside the run; without it,
     // the runner keeps its own.
     TaskRunner(TaskSource& tasks, VariableTable& vars, KeepStore& keep, Desktop& desktop,
-               UserInteraction& ui, RunHost* host = nullptr, Clock& clock = systemClock(),
-               RunControl* control = nullptr);
+               Machine& machine, UserInteraction& ui, RunHost* host = nullptr,
+               Clock& clock = systemClock(), RunControl* control = nullptr);
 
     RunOutcome run(const RunOptions& options = {});
 

@@ -18,14 +18,14 @@ void Run_Wai(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Tim(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const QString time = ctx.desktop.clockTime();  // hh:mm:ss
+    const QString time = ctx.machine.clockTime();  // hh:mm:ss
     ctx.Var_Set(line[OnlyField::Value], time.mid(0, 2) + time.mid(3, 2) + time.mid(6, 2));
 }
 
 void Run_Dat(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const QString date = ctx.desktop.clockDate();  // yyyy/mm/dd
+    const QString date = ctx.machine.clockDate();  // yyyy/mm/dd
     ctx.Var_Set(line[OnlyField::Value], date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2));
 }
 

@@ -4,7 +4,7 @@
 #include "language/keepstore.h"
 #include "language/number.h"
 #include "language/reader.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -93,7 +93,7 @@ private:
 
     void checkEncoding(const QString& line) {
         // A byte that was no character of the code page was read as the replacement character.
-        if (taskfile::encode({line}).unencodableLine || line.contains(QChar::ReplacementCharacter))
+        if (taskcodec::encode({line}).unencodableLine || line.contains(QChar::ReplacementCharacter))
             report(QStringLiteral(u"タスクファイル（Shift_JIS）に保存できない文字があります"));
     }
 
@@ -229,8 +229,8 @@ private:
         number(line[LrField::Count], u"%1 文字を削除します");
         const QString& side = line[LrField::Side].text;
         if (side != choice::kLeftSide && side != choice::kRightSide)
-            report(QStringLiteral(u"%1 は「左」でも「右」でもないため、文字を削除しません")
-                       .arg(quoted(side)));
+            report(QStringLiteral(u"%1 は「%2」でも「%3」でもないため、文字を削除しません")
+                       .arg(quoted(side), choice::kLeftSide, choice::kRightSide));
     }
 
     void checkBin(const DecodedLine& line) {
@@ -256,9 +256,8 @@ private:
 
     void checkClk(const QString& button) {
         if (button != choice::kLeftButton && button != choice::kRightButton)
-            report(QStringLiteral(u"ボタン %1 は「左ボタン」でも「右ボタン」でもないため、"
-                                  u"クリックしません")
-                       .arg(quoted(button)));
+            report(QStringLiteral(u"ボタン %1 は「%2」でも「%3」でもないため、クリックしません")
+                       .arg(quoted(button), choice::kLeftButton, choice::kRightButton));
     }
 
     static bool isKeyCharacter(QChar c) { return isDigit(c) || (c >= u'A' && c <= u'Z'); }

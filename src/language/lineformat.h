@@ -30,13 +30,6 @@ inline constexpr std::array<char16_t, 6> kCompareSigns{u'＝', u'≠', u'≦', u
 static_assert(kCalcSigns.size() == ordinal(CalcSign::Remainder) + 1);
 static_assert(kCompareSigns.size() == ordinal(CompareSign::Greater) + 1);
 
-constexpr QChar signChar(CalcSign sign) {
-    return QChar(kCalcSigns[ordinal(sign)]);
-}
-constexpr QChar signChar(CompareSign sign) {
-    return QChar(kCompareSigns[ordinal(sign)]);
-}
-
 namespace marker {
 inline constexpr QStringView kOpen = u"[";
 inline constexpr QStringView kClose = u"]";

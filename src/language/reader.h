@@ -62,10 +62,6 @@ struct DecodedLine {
     bool has(Field f) const {
         return (present >> ordinal(f)) & 1u;
     }
-    template <typename... Field>
-    bool hasAll(Field... f) const {
-        return (has(f) && ...);
-    }
     // Every field the command needs was found; otherwise the line is passed over. The fields
     // of the forms of Mov and Bin are needed only by their own form.
     bool complete() const { return (present & required) == required; }

@@ -1,6 +1,7 @@
 #include "language/recording.h"
 
 #include "language/commands.h"
+#include "language/lineformat.h"
 #include "language/linewriters.h"
 
 namespace velmorin::recording {
@@ -205,7 +206,7 @@ void Recorder::buttonReleased(const RawEvent& event) {
         return;
     }
     const QString button =
-        event.button == Button::Left ? QStringLiteral("左ボタン") : QStringLiteral("右ボタン");
+        (event.button == Button::Left ? choice::kLeftButton : choice::kRightButton).toString();
     action(
         was.pressedMs,
         {write::Pos(QString::number(was.at.x()), QString::number(was.at.y())), write::Clk(button)},

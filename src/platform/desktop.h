@@ -11,19 +11,10 @@ enum class MouseFlag : quint8 { LeftDown = 2, LeftUp = 4, RightDown = 8, RightUp
 enum class KeyAction : quint8 { Press, Release };
 using WindowHandle = quint64;
 
-enum class ByteStatus : quint8 {
-    Done,
-    OpenFailed,  // the file exists but could not be opened as asked
-    OutOfRange,  // the position lies past the end of the file
-};
-
-struct ByteRead {
-    ByteStatus status = ByteStatus::OpenFailed;
-    quint8 value = 0;
-};
-
-// The operating-system and window-system services the run engine calls. One interface with
-// backends chosen at start: the real desktop, or a log that records and touches nothing.
+// The window-system services the run engine calls: the pointer, the keys, the foreground window
+// and the clipboard. One interface with backends chosen at start: the real desktop, or a log that
+// records and touches nothing. The machine's own services (time, drives, files, power) are
+// platform/machine.h.
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -53,9 +44,6 @@ public:
     // sentence for the user; asking forgets it. The run goes on past such a line.
     virtual std::optional<QString> takeShortfall() { return std::nullopt; }
 
-    // Asks the system to power off, without forcing; nothing is reported either way.
-    virtual void powerOff() = 0;
-
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}
 
@@ -63,19 +51,6 @@ public:
     // remote-desktop portal) opens and closes its session here.
     virtual void beginRun() {}
     virtual void endRun() {}
-
-    // The number of drives (mounted volumes) present now.
-    virtual int driveCount() = 0;
-
-    // The local time as "hh:mm:ss" (24-hour) and the local date as "yyyy/mm/dd".
-    virtual QString clockTime() = 0;
-    virtual QString clockDate() = 0;
-
-    // True only for an existing ordinary file: not a folder, not hidden.
-    virtual bool isOrdinaryFile(const QString& path) = 0;
-    // One byte of a file, position counted from 1. Neither call changes the file's length.
-    virtual ByteRead readFileByte(const QString& path, qint64 position) = 0;
-    virtual ByteStatus writeFileByte(const QString& path, qint64 position, quint8 value) = 0;
 };
 
 }  // namespace velmorin

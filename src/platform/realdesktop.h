@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/localdesktop.h"
+#include "platform/desktop.h"
 
 #include <functional>
 #include <set>
@@ -45,7 +45,7 @@ private:
 // The base of every desktop on a real session (X11, wlroots, the portal, and the session nothing
 // can drive). What is held, letting go of it, the program's own windows and the mouse flags are
 // handled here once; a backend only translates a key or button into its window system's terms.
-class RealDesktop : public MachineDesktop {
+class RealDesktop : public Desktop {
 public:
     // Called with the foreground window before a close request goes out: returns true when the
     // window is one of the program's own and has been closed through the toolkit.

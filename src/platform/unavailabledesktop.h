@@ -6,7 +6,7 @@ namespace velmorin {
 
 // The desktop of a session nothing can drive: the pointer, the keys, the foreground window and
 // the clipboard are out of reach, and a run that needs them stops with the reason. Time, drives,
-// files and power-off work as everywhere.
+// files and power-off are the machine's and work as everywhere.
 class UnavailableDesktop final : public RealDesktop {
 public:
     explicit UnavailableDesktop(QString reason) : m_reason(std::move(reason)) {}

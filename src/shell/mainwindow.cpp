@@ -6,7 +6,7 @@
 #include "shell/messageboxes.h"
 #include "shell/recovery.h"
 #include "shell/storewindow.h"
-#include "shell/taskfileio.h"
+#include "shell/taskfilemessages.h"
 #include "shell/tasklistwindow.h"
 #include "shell/twips.h"
 
@@ -67,9 +67,11 @@ QString chooseWithDialog(QWidget* parent, MainWindow::FileDialogMode mode) {
 
 }  // namespace
 
-MainWindow::MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser, QWidget* parent)
+MainWindow::MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, FileChooser chooser,
+                       QWidget* parent)
     : QMainWindow(parent),
       m_desktop(desktop),
+      m_machine(machine),
       m_boxes(boxes),
       m_chooser(chooser ? std::move(chooser) : FileChooser(chooseWithDialog)),
       m_user(*this, boxes) {
@@ -257,12 +259,13 @@ void MainWindow::openFile() {
 bool MainWindow::openPath(const QString& path) {
     if (running())
         return false;
-    const bool exists = taskfileio::isOrdinaryFile(path);
+    const bool exists = taskfilemessages::isOrdinaryFile(path);
     // Read before asking: a file that cannot be read or is too long for the list is refused
     // with the list, the path and the file as they were.
-    const taskfileio::ReadResult read = exists ? taskfileio::read(path) : taskfileio::ReadResult{};
-    if (read.error) {
-        m_boxes.message(this, *read.error);
+    const taskdisk::ReadResult read =
+        exists ? taskfilemessages::read(path) : taskdisk::ReadResult{};
+    if (const auto error = taskfilemessages::readError(path, read)) {
+        m_boxes.message(this, *error);
         return false;
     }
     if (!confirmClear())
@@ -278,13 +281,13 @@ bool MainWindow::openPath(const QString& path) {
     setCurrentPath(path, true);
     m_tasks.setLines(read.lines);
     m_modified = Modified::No;
-    if (read.encoding == taskfile::Encoding::Utf8)
+    if (read.encoding == taskcodec::Encoding::Utf8)
         m_boxes.message(this, kUtf8Notice);
     return true;
 }
 
 bool MainWindow::writeTo(const QString& path) {
-    if (const auto error = taskfileio::write(path, m_tasks.lines())) {
+    if (const auto error = taskfilemessages::write(path, m_tasks.lines())) {
         m_boxes.message(this, *error);
         return false;
     }
@@ -415,7 +418,8 @@ void MainWindow::run() {
     if (running() || m_recording)
         return;
     m_user.reset();
-    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_user, this, systemClock(), &m_control);
+    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_machine, m_user, this, systemClock(),
+                      &m_control);
     m_runner = &runner;
     const RunOutcome outcome = runner.run();
     m_runner = nullptr;

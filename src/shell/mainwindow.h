@@ -37,7 +37,7 @@ public:
     // Shows the file dialog and gives the chosen path, or an empty text when cancelled.
     using FileChooser = std::function<QString(QWidget* parent, FileDialogMode mode)>;
 
-    MainWindow(Desktop& desktop, MessageBoxes& boxes, FileChooser chooser = {},
+    MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, FileChooser chooser = {},
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -136,6 +136,7 @@ private:
     bool runControlKey(const QKeyEvent& event) const;
 
     Desktop& m_desktop;
+    Machine& m_machine;
     MessageBoxes& m_boxes;
     FileChooser m_chooser;
     GuiUser m_user;

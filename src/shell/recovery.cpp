@@ -1,6 +1,6 @@
 #include "shell/recovery.h"
 
-#include "platform/taskfiles.h"
+#include "platform/taskdisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,23 +41,23 @@ bool save(const QStringList& lines, const QString& path) {
     // The name first: a list without its name is still offered, a name without a list is not.
     if (!writeBytes(base + kNameSuffix, path.toUtf8()))
         return false;
-    const taskfiles::WriteResult written = taskfiles::writeFile(base + kListSuffix, lines);
-    if (written.problem == taskfiles::WriteProblem::Unencodable) {
+    const taskdisk::WriteResult written = taskdisk::writeFile(base + kListSuffix, lines);
+    if (written.problem == taskdisk::WriteProblem::Unencodable) {
         // A list read from a UTF-8 file may hold what the code page cannot; nothing is lost.
         return writeBytes(base + kListSuffix, QByteArrayLiteral("\xEF\xBB\xBF") +
                                                   lines.join(QStringLiteral("\r\n")).toUtf8() +
                                                   QByteArrayLiteral("\r\n"));
     }
-    return written.problem == taskfiles::WriteProblem::None;
+    return written.problem == taskdisk::WriteProblem::None;
 }
 
 std::optional<Copy> newest() {
     const QFileInfoList lists = QDir(folder()).entryInfoList(
         {QStringLiteral("recovery-*") + kListSuffix}, QDir::Files, QDir::Time);
     for (const QFileInfo& list : lists) {
-        const taskfiles::ReadResult read =
-            taskfiles::readFile(QFile::encodeName(list.filePath()), std::nullopt);
-        if (read.problem != taskfiles::ReadProblem::None)
+        const taskdisk::ReadResult read =
+            taskdisk::readFile(QFile::encodeName(list.filePath()), std::nullopt);
+        if (read.problem != taskdisk::ReadProblem::None)
             continue;
         Copy copy{.lines = read.lines, .path = {}, .file = list.filePath()};
         QFile name(list.path() + u'/' + list.completeBaseName() + kNameSuffix);

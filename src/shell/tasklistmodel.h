@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/tasksource.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -14,7 +14,7 @@ class TaskListModel final : public QAbstractListModel, public TaskSource {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxLines = taskfile::kMaxLines;
+    static constexpr int kMaxLines = taskcodec::kMaxLines;
     static constexpr int kClearAbove = 11000;
 
     explicit TaskListModel(QObject* parent = nullptr);

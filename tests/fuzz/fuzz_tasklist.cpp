@@ -3,7 +3,7 @@
 // in-memory file, so no path a fuzzer invents is ever touched.
 
 #include "engine/taskrunner.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 #include "platform/eventsink.h"
 
 #include <cmath>
@@ -29,6 +29,14 @@ public:
     WindowHandle foregroundWindow() override { return 1; }
     void closeWindow(WindowHandle) override {}
     void setClipboardText(const QString& text) override { m_clipboard = text; }
+
+private:
+    QPoint m_cursor;
+    QString m_clipboard;
+};
+
+class FuzzMachine final : public Machine {
+public:
     void powerOff() override {}
     int driveCount() override { return 1; }
     QString clockTime() override { return QStringLiteral("12:34:56"); }
@@ -47,8 +55,6 @@ public:
     }
 
 private:
-    QPoint m_cursor;
-    QString m_clipboard;
     QByteArray m_file = QByteArray("0123456789");
 };
 
@@ -66,12 +72,13 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    LineListSource tasks(taskfile::decode(bytes, taskfile::Encoding::Utf8));
+    LineListSource tasks(taskcodec::decode(bytes, taskcodec::Encoding::Utf8));
     VariableTable vars;
     KeepStore keep;
     FuzzDesktop desktop;
+    FuzzMachine machine;
     FuzzUser user;
-    TaskRunner runner(tasks, vars, keep, desktop, user);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
     RunOptions options;
     options.maxLines = 5000;
     runner.run(options);

@@ -6,6 +6,7 @@
 #include "engine/taskrunner.h"
 #include "fakeportal.h"
 #include "language/linewriters.h"
+#include "platform/log/logmachine.h"
 #include "platform/portal/portaldesktop.h"
 #include "printers.h"
 
@@ -163,7 +164,10 @@ protected:
         LineListSource tasks(lines);
         VariableTable vars;
         KeepStore keep;
-        TaskRunner runner(tasks, vars, keep, *m_desktop, user);
+        // The portal drives input only: the machine's services stay quiet here.
+        EventList machineEvents;
+        LogMachine machine(machineEvents);
+        TaskRunner runner(tasks, vars, keep, *m_desktop, machine, user);
         const RunOutcome outcome = runner.run();
         fellShort = runner.fellShort();
         return outcome;

@@ -4,6 +4,7 @@
 #include "language/linewriters.h"
 #include "platform/choose.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
 #include "platform/unavailabledesktop.h"
@@ -373,13 +374,14 @@ TEST(DesktopUnavailable, EveryDesktopLineStopsTheRunThere) {
         EventList events;
         UnavailableDesktop unavailable(reason);
         LogDesktop desktop(events, &unavailable);
+        LogMachine machine(events);
         RecordingUser user(events, RecordingUser::Waits::Instant);
         QStringList lines(std::begin(setUp), std::end(setUp));
         lines << line << write::Var(u"after");
         LineListSource tasks(lines);
         VariableTable vars;
         KeepStore keep;
-        TaskRunner runner(tasks, vars, keep, desktop, user);
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user);
         EXPECT_EQ(runner.run(), RunOutcome::DesktopRefused) << line.toStdString();
         EXPECT_EQ(events.events(), QStringList{QStringLiteral("message: ") + reason})
             << line.toStdString();
@@ -394,11 +396,12 @@ TEST(DesktopUnavailable, LinesThatSendNothingDoNotStop) {
     EventList events;
     UnavailableDesktop unavailable(QStringLiteral("none"));
     LogDesktop desktop(events, &unavailable);
+    LogMachine machine(events);
     RecordingUser user(events, RecordingUser::Waits::Instant);
     LineListSource tasks(lines);
     VariableTable vars;
     KeepStore keep;
-    TaskRunner runner(tasks, vars, keep, desktop, user);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
     EXPECT_EQ(runner.run(), RunOutcome::Finished);
     EXPECT_NE(vars.find(VarKey(u"after")), nullptr);
 }

@@ -1,11 +1,12 @@
 // The run as a whole: its start and end, how it stops, and how it follows a task list that
 // changes under it. What each command does is pinned by the golden task files.
 
+#include "doubles/manualclock.h"
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
-#include "platform/manualclock.h"
 
 #include "printers.h"
 
@@ -70,7 +71,7 @@ class RunTest : public testing::Test {
 protected:
     RunOutcome run(QStringList lines, RunOptions options = {}) {
         tasks.setLines(std::move(lines));
-        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host);
         return runner.run(options);
     }
     QString var(const char16_t* name) {
@@ -80,6 +81,7 @@ protected:
 
     EventList events;
     LogDesktop desktop{events};
+    LogMachine machine{events};
     ScriptedUser user{events};
     CountingHost host;
     LineListSource tasks;
@@ -128,7 +130,7 @@ TEST_F(RunTest, FinEndsTheProgramWithoutTheEndMessage) {
 }
 
 TEST_F(RunTest, ADriveChangeEndsTheRunAfterTheRunningLine) {
-    user.onWait = [this] { desktop.setDriveCount(2); };
+    user.onWait = [this] { machine.setDriveCount(2); };
     RunOptions everyLine;
     everyLine.pollInterval = std::chrono::microseconds(0);
     EXPECT_EQ(run({write::Var(u"a"), write::Wai(u"100000"), write::Var(u"b")}, everyLine),
@@ -169,7 +171,7 @@ TEST_F(RunTest, EndingDuringAWaitStopsTypingAtOnce) {
         SCOPED_TRACE(c.line.toStdString());
         events.clear();
         tasks.setLines({c.line, write::Var(u"never")});
-        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host);
         user.onWait = [&runner] { runner.requestEnd(); };
         EXPECT_EQ(runner.run(), RunOutcome::Ended);
         EXPECT_EQ(events.events(),
@@ -193,12 +195,12 @@ TEST_F(RunTest, DrivesAreLookedAtWhenThePollIntervalHasPassed) {
     user.onWait = [&] {
         // The first wait takes no time: the drive plugged in meanwhile is not looked for yet.
         if (++waits == 1)
-            desktop.setDriveCount(2);
+            machine.setDriveCount(2);
         else
             clock.advance(RunOptions().pollInterval);
     };
     tasks.setLines({write::Wai(u"0"), write::Var(u"b"), write::Wai(u"1"), write::Var(u"c")});
-    TaskRunner runner(tasks, vars, keep, desktop, user, &host, clock);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host, clock);
     EXPECT_EQ(runner.run(), RunOutcome::Finished);
     EXPECT_NE(var(u"b"), QStringLiteral("<missing>"));
     EXPECT_EQ(var(u"c"), QStringLiteral("<missing>"));
@@ -265,20 +267,11 @@ TEST_F(RunTest, VarFillsTheTableToTenThousandRowsAndNoFurther) {
 }
 
 // A file that exists but cannot be opened is said so, and the run goes on.
-class UnopenableFiles final : public Desktop {
+class UnopenableFiles final : public LocalTimeAndFiles {
 public:
-    explicit UnopenableFiles(Desktop& real) : m_real(real) {}
-    void setCursorPos(qint32 x, qint32 y) override { m_real.setCursorPos(x, y); }
-    QPoint cursorPos() override { return m_real.cursorPos(); }
-    void mouseEvent(MouseFlag flag) override { m_real.mouseEvent(flag); }
-    void keyEvent(quint8 key, KeyAction action) override { m_real.keyEvent(key, action); }
-    WindowHandle foregroundWindow() override { return m_real.foregroundWindow(); }
-    void closeWindow(WindowHandle window) override { m_real.closeWindow(window); }
-    void setClipboardText(const QString& text) override { m_real.setClipboardText(text); }
+    explicit UnopenableFiles(Machine& real) : m_real(real) {}
     void powerOff() override { m_real.powerOff(); }
     int driveCount() override { return m_real.driveCount(); }
-    QString clockTime() override { return m_real.clockTime(); }
-    QString clockDate() override { return m_real.clockDate(); }
     bool isOrdinaryFile(const QString&) override { return true; }
     ByteRead readFileByte(const QString&, qint64) override { return {ByteStatus::OpenFailed, 0}; }
     ByteStatus writeFileByte(const QString&, qint64, quint8) override {
@@ -286,17 +279,17 @@ public:
     }
 
 private:
-    Desktop& m_real;
+    Machine& m_real;
 };
 
 TEST_F(RunTest, BinSaysSoWhenAFileCannotBeOpened) {
-    UnopenableFiles files(desktop);
+    UnopenableFiles files(machine);
     tasks.setLines({write::Var(u"p"), write::MovNumber(u"p", u"1"), write::Var(u"v"),
                     write::MovNumber(u"v", u"65"), write::Var(u"s"),
                     write::MovString(u"s", u"locked.bin"), write::Psh(u"s", u"0"),
                     write::BinRead(u"0", u"p", u"v"), write::BinWrite(u"0", u"p", u"v"),
                     write::Var(u"after")});
-    TaskRunner runner(tasks, vars, keep, files, user, &host);
+    TaskRunner runner(tasks, vars, keep, desktop, files, user, &host);
     EXPECT_EQ(runner.run(), RunOutcome::Finished);
     EXPECT_EQ(events.events(),
               (QStringList{kQuestion, QStringLiteral(u"message: ファイルを読み込めません"),
@@ -350,7 +343,7 @@ TEST_F(RunTest, AStopEndsTheRunAndLetsGoOfWhatIsHeld) {
         events.clear();
         host.calls.clear();
         tasks.setLines(c.lines);
-        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host);
         user.onWait = [&runner] { runner.control().request(ControlRequest::Stop); };
         EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
         EXPECT_EQ(events.events(), QStringList{kQuestion} + c.sent);
@@ -363,7 +356,7 @@ TEST_F(RunTest, AStopEndsTheRunAndLetsGoOfWhatIsHeld) {
 // shows a message on every pass ends too.
 TEST_F(RunTest, AStopEndsALoopThatNeverWaits) {
     tasks.setLines({write::Lbl(u"a"), write::Jmp(u"a")});
-    TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host);
     user.onPump = [&] {
         if (user.pumps == 3)
             runner.control().request(ControlRequest::Stop);
@@ -373,7 +366,7 @@ TEST_F(RunTest, AStopEndsALoopThatNeverWaits) {
 
     events.clear();
     tasks.setLines({write::Lbl(u"a"), write::Jmp(u"nowhere"), write::Jmp(u"a")});
-    TaskRunner boxes(tasks, vars, keep, desktop, user, &host);
+    TaskRunner boxes(tasks, vars, keep, desktop, machine, user, &host);
     user.onPump = {};
     user.onMessage = [&boxes](const QString&) { boxes.control().request(ControlRequest::Stop); };
     EXPECT_EQ(boxes.run(), RunOutcome::StopAsked);
@@ -386,7 +379,7 @@ TEST_F(RunTest, ALongWaitEndsOnAStop) {
     ManualClock clock;
     RecordingUser sleeper(events, RecordingUser::Waits::Sleep, clock);
     tasks.setLines({write::Wai(u"600000"), write::Var(u"never")});
-    TaskRunner runner(tasks, vars, keep, desktop, sleeper, &host, clock);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, sleeper, &host, clock);
     QObject owner;
     clock.callAfter(std::chrono::seconds(1), &owner,
                     [&runner] { runner.control().request(ControlRequest::Stop); });
@@ -401,7 +394,7 @@ TEST_F(RunTest, APausedWaitWaitsOutItsRestAfterTheResume) {
     ManualClock clock;
     RecordingUser sleeper(events, RecordingUser::Waits::Sleep, clock);
     tasks.setLines({write::Var(u"a"), write::Wai(u"1000"), write::Var(u"b")});
-    TaskRunner runner(tasks, vars, keep, desktop, sleeper, &host, clock);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, sleeper, &host, clock);
     QObject owner;
     clock.callAfter(300ms, &owner, [&runner] { runner.control().request(ControlRequest::Pause); });
     clock.callAfter(5000ms, &owner, [&] {
@@ -434,7 +427,7 @@ TEST_F(RunTest, StepRunsOneLineAndHoldsAgain) {
         vars.clear();
         tasks.setLines({write::Var(u"a"), write::Var(u"b"), write::Var(u"c"), write::Var(u"d"),
                         write::Var(u"e"), write::Var(u"f")});
-        TaskRunner runner(tasks, vars, keep, desktop, user, &host);
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host);
         // Held from the first look at the requests, before any line.
         user.onPump = [&] {
             if (user.pumps == 1)
@@ -467,7 +460,7 @@ TEST_F(RunTest, RequestsReachOnlyARunThatIsGoing) {
 
     tasks.setLines({write::Var(u"a")});
     control.stopFlag().store(true);
-    TaskRunner runner(tasks, vars, keep, desktop, user, &host, systemClock(), &control);
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host, systemClock(), &control);
     EXPECT_EQ(runner.run(), RunOutcome::StopAsked);
     EXPECT_EQ(vars.size(), 0);
     EXPECT_FALSE(control.stopRequested());

@@ -1,3 +1,4 @@
+#include "doubles/manualclock.h"
 #include "language/commands.h"
 #include "language/number.h"
 #include "platform/eventloopwait.h"
@@ -5,7 +6,6 @@
 #include "platform/linux/drives.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
-#include "platform/manualclock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each pace of lines, and that a line which reaches out is always followed by a look.
 
 #include "engine/pollgate.h"
-#include "platform/manualclock.h"
+#include "doubles/manualclock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "platform/eventsink.h"
 #include "platform/log/logdesktop.h"
+#include "platform/log/logmachine.h"
 #include "shell/mainwindow.h"
 #include "shell/tasklistmodel.h"
 #include "shell/tasklistwindow.h"
@@ -55,10 +56,11 @@ inline QStringList numberedLines(int count) {
 struct Editor {
     EventList events;
     LogDesktop desktop{events};
+    LogMachine machine{events};
     FakeMessageBoxes boxes;
     QStringList chosenPaths;
     int fileDialogs = 0;
-    MainWindow window{desktop, boxes, [this](QWidget*, MainWindow::FileDialogMode) {
+    MainWindow window{desktop, machine, boxes, [this](QWidget*, MainWindow::FileDialogMode) {
                           ++fileDialogs;
                           return chosenPaths.isEmpty() ? QString() : chosenPaths.takeFirst();
                       }};

@@ -1,4 +1,4 @@
-#include "platform/manualclock.h"
+#include "doubles/manualclock.h"
 #include "shell/splashwindow.h"
 
 #include <QFrame>

@@ -66,12 +66,6 @@ void LogDesktop::setClipboardText(const QString& text) {
         m_performer->setClipboardText(text);
 }
 
-void LogDesktop::powerOff() {
-    m_sink.record(QStringLiteral("power-off"));
-    if (m_performer)
-        m_performer->powerOff();
-}
-
 void LogDesktop::releaseAll() {
     // Buttons first, then keys, as the real desktops let go of them.
     const HeldInput::All held = m_held.takeAll();
@@ -99,10 +93,6 @@ std::optional<QString> LogDesktop::unavailableReason() const {
 
 std::optional<QString> LogDesktop::takeShortfall() {
     return m_performer ? m_performer->takeShortfall() : std::nullopt;
-}
-
-int LogDesktop::driveCount() {
-    return m_performer ? m_performer->driveCount() : m_driveCount;
 }
 
 }  // namespace velmorin

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "platform/eventsink.h"
-#include "platform/localdesktop.h"
 #include "platform/realdesktop.h"
 
 namespace velmorin {
 
 // Records every action on the desktop as one readable line. Alone it is a quiet desktop that
-// does nothing else: a foreground window always exists, the drive count never changes, and the
-// clock and file access are real. Given a real desktop, it records and then hands every call on
-// to it. It records every call as made, and remembers what is held as the real desktops do, so
-// the release at a run's end is recorded.
-class LogDesktop final : public LocalDesktop {
+// does nothing else: a foreground window always exists. Given a real desktop, it records and then
+// hands every call on to it. It records every call as made, and remembers what is held as the real
+// desktops do, so the release at a run's end is recorded.
+class LogDesktop final : public Desktop {
 public:
     explicit LogDesktop(EventSink& sink, Desktop* performer = nullptr)
         : m_sink(sink), m_performer(performer) {}
@@ -23,8 +21,6 @@ public:
     WindowHandle foregroundWindow() override;
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
-    void powerOff() override;
-    int driveCount() override;
     void releaseAll() override;
     void beginRun() override;
     void endRun() override;
@@ -32,15 +28,11 @@ public:
     std::optional<QString> unavailableReason() const override;
     std::optional<QString> takeShortfall() override;
 
-    // Lets a test plug in or pull out a drive.
-    void setDriveCount(int count) { m_driveCount = count; }
-
 private:
     static constexpr WindowHandle kForeground = 1;
     EventSink& m_sink;
     Desktop* m_performer;
     QPoint m_cursor;
-    int m_driveCount = 1;
     HeldInput m_held;
 };
 

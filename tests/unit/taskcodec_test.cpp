@@ -1,5 +1,5 @@
-#include "language/taskfile.h"
-#include "platform/taskfiles.h"
+#include "language/taskcodec.h"
+#include "platform/taskdisk.h"
 
 #include "printers.h"
 
@@ -31,7 +31,7 @@ TEST(TaskFileReading, SplitsAtCarriageReturns) {
     };
     for (const SplitCase& c : cases) {
         const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(taskfile::splitLines(text), c.lines) << c.why;
+        EXPECT_EQ(taskcodec::splitLines(text), c.lines) << c.why;
 
         // The file reader counts lines on the bytes before it decodes them: it must agree.
         QTemporaryDir dir;
@@ -40,53 +40,53 @@ TEST(TaskFileReading, SplitsAtCarriageReturns) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.text);
         file.close();
-        const taskfiles::ReadResult read =
-            taskfiles::readFile(QFile::encodeName(path), taskfile::Encoding::CodePage932);
-        EXPECT_EQ(read.problem, taskfiles::ReadProblem::None) << c.why;
+        const taskdisk::ReadResult read =
+            taskdisk::readFile(QFile::encodeName(path), taskcodec::Encoding::CodePage932);
+        EXPECT_EQ(read.problem, taskdisk::ReadProblem::None) << c.why;
         EXPECT_EQ(read.lines, c.lines) << c.why << " (from a file)";
     }
 }
 
 TEST(TaskFileFormat, WritesCodePage932WithCrLf) {
     const QStringList lines{QStringLiteral(u"Lbl：*a"), QString(), QStringLiteral(u"①～")};
-    const taskfile::EncodeResult result = taskfile::encode(lines);
+    const taskcodec::EncodeResult result = taskcodec::encode(lines);
     EXPECT_FALSE(result.unencodableLine);
     EXPECT_EQ(result.bytes, QByteArray("Lbl\x81\x46*a\r\n\r\n\x87\x40\x81\x60\r\n"));
-    EXPECT_EQ(taskfile::decode(result.bytes), lines);
+    EXPECT_EQ(taskcodec::decode(result.bytes), lines);
 }
 
 TEST(TaskFileFormat, AnEmptyListIsZeroBytes) {
-    EXPECT_TRUE(taskfile::encode({}).bytes.isEmpty());
-    EXPECT_TRUE(taskfile::decode(QByteArray()).isEmpty());
+    EXPECT_TRUE(taskcodec::encode({}).bytes.isEmpty());
+    EXPECT_TRUE(taskcodec::decode(QByteArray()).isEmpty());
 }
 
 TEST(TaskFileFormat, ReportsTheFirstLineThatCodePage932CannotHold) {
-    const taskfile::EncodeResult result = taskfile::encode(
+    const taskcodec::EncodeResult result = taskcodec::encode(
         {QStringLiteral("ok"), QStringLiteral(u"caf\u00e9"), QStringLiteral(u"\u20ac")});
     EXPECT_EQ(result.unencodableLine, 1);
 }
 
 TEST(TaskFileFormat, UndecodableBytesDoNotStopReading) {
-    const QStringList lines = taskfile::decode(QByteArray("a\x81\r\nb\xff\r\n"));
+    const QStringList lines = taskcodec::decode(QByteArray("a\x81\r\nb\xff\r\n"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(u'a'));
     EXPECT_TRUE(lines[1].startsWith(u'b'));
 }
 
 TEST(TaskFileFormat, Utf8IsReadWhenAsked) {
-    EXPECT_EQ(taskfile::decode(QStringLiteral(u"Lbl：*a\r\n").toUtf8(), taskfile::Encoding::Utf8),
+    EXPECT_EQ(taskcodec::decode(QStringLiteral(u"Lbl：*a\r\n").toUtf8(), taskcodec::Encoding::Utf8),
               QStringList{QStringLiteral(u"Lbl：*a")});
 }
 
 struct DetectCase {
     QByteArray bytes;
-    taskfile::Encoding encoding;
+    taskcodec::Encoding encoding;
     QStringList lines;
     const char* why;
 };
 
 TEST(TaskFileReading, RecognisesUtf8) {
-    using enum taskfile::Encoding;
+    using enum taskcodec::Encoding;
     const QString wait = QStringLiteral(u"Wai：[ 500 ] ミリ秒停止する");
     const QByteArray bom("\xEF\xBB\xBF");
     const DetectCase cases[] = {
@@ -113,7 +113,7 @@ TEST(TaskFileReading, RecognisesUtf8) {
          "a last code page 932 character cut off makes it invalid"},
     };
     for (const DetectCase& c : cases) {
-        const taskfile::Decoded decoded = taskfile::decodeDetecting(c.bytes);
+        const taskcodec::Decoded decoded = taskcodec::decodeDetecting(c.bytes);
         EXPECT_EQ(decoded.encoding, c.encoding) << c.why;
         EXPECT_EQ(decoded.lines, c.lines) << c.why;
     }

@@ -1,4 +1,4 @@
-#include "platform/taskfiles.h"
+#include "platform/taskdisk.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace velmorin::taskfiles {
+namespace velmorin::taskdisk {
 
 namespace {
 
@@ -22,7 +22,7 @@ qsizetype endedLines(QByteArrayView bytes) {
 
 }  // namespace
 
-ReadResult readDescriptor(int fd, std::optional<taskfile::Encoding> encoding) {
+ReadResult readDescriptor(int fd, std::optional<taskcodec::Encoding> encoding) {
     ReadResult result;
     QByteArray bytes;
     qsizetype ended = 0;
@@ -40,21 +40,21 @@ ReadResult readDescriptor(int fd, std::optional<taskfile::Encoding> encoding) {
         }
         if (got == 0)
             break;
-        if (bytes.size() > taskfile::kMaxFileBytes) {
+        if (bytes.size() > taskcodec::kMaxFileBytes) {
             result.problem = ReadProblem::TooLarge;
             return result;
         }
         ended += endedLines(QByteArrayView(bytes).sliced(had));
-        if (ended > taskfile::kMaxLines) {
+        if (ended > taskcodec::kMaxLines) {
             result.problem = ReadProblem::TooManyLines;
             return result;
         }
     }
-    taskfile::Decoded decoded =
-        encoding ? taskfile::Decoded{taskfile::decode(bytes, *encoding), *encoding}
-                 : taskfile::decodeDetecting(bytes);
+    taskcodec::Decoded decoded =
+        encoding ? taskcodec::Decoded{taskcodec::decode(bytes, *encoding), *encoding}
+                 : taskcodec::decodeDetecting(bytes);
     // A last line without its terminator counts too.
-    if (decoded.lines.size() > taskfile::kMaxLines) {
+    if (decoded.lines.size() > taskcodec::kMaxLines) {
         result.problem = ReadProblem::TooManyLines;
         return result;
     }
@@ -63,7 +63,7 @@ ReadResult readDescriptor(int fd, std::optional<taskfile::Encoding> encoding) {
     return result;
 }
 
-ReadResult readFile(const QByteArray& nativePath, std::optional<taskfile::Encoding> encoding) {
+ReadResult readFile(const QByteArray& nativePath, std::optional<taskcodec::Encoding> encoding) {
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         ReadResult result;
@@ -79,7 +79,7 @@ ReadResult readFile(const QByteArray& nativePath, std::optional<taskfile::Encodi
 WriteResult writeFile(const QString& path, const QStringList& lines) {
     // Everything is encoded before the file is opened, so a line the code page cannot hold
     // never leaves a half-written file, not even when the file is written in place.
-    const taskfile::EncodeResult encoded = taskfile::encode(lines);
+    const taskcodec::EncodeResult encoded = taskcodec::encode(lines);
     if (encoded.unencodableLine)
         return {WriteProblem::Unencodable, *encoded.unencodableLine};
     if (QFileInfo(path).isDir())
@@ -98,4 +98,4 @@ WriteResult writeFile(const QString& path, const QStringList& lines) {
     return {};
 }
 
-}  // namespace velmorin::taskfiles
+}  // namespace velmorin::taskdisk

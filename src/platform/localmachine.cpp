@@ -1,4 +1,4 @@
-#include "platform/localdesktop.h"
+#include "platform/localmachine.h"
 
 #include "platform/filebytes.h"
 #include "platform/linux/poweroff.h"
@@ -7,31 +7,31 @@
 
 namespace velmorin {
 
-QString LocalDesktop::clockTime() {
+QString LocalTimeAndFiles::clockTime() {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
-QString LocalDesktop::clockDate() {
+QString LocalTimeAndFiles::clockDate() {
     return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-bool LocalDesktop::isOrdinaryFile(const QString& path) {
+bool LocalTimeAndFiles::isOrdinaryFile(const QString& path) {
     return filebytes::isOrdinaryFile(path);
 }
 
-ByteRead LocalDesktop::readFileByte(const QString& path, qint64 position) {
+ByteRead LocalTimeAndFiles::readFileByte(const QString& path, qint64 position) {
     return filebytes::readByte(path, position);
 }
 
-ByteStatus LocalDesktop::writeFileByte(const QString& path, qint64 position, quint8 value) {
+ByteStatus LocalTimeAndFiles::writeFileByte(const QString& path, qint64 position, quint8 value) {
     return filebytes::writeByte(path, position, value);
 }
 
-void MachineDesktop::powerOff() {
+void LocalMachine::powerOff() {
     linuxos::requestPowerOff();
 }
 
-int MachineDesktop::driveCount() {
+int LocalMachine::driveCount() {
     return m_drives.count();
 }
 

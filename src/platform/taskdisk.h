@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,19 +11,19 @@
 // Task files on disk: the one place that reads and writes them, for the editor and the
 // command-line runner alike. Problems come back as values; each program words them for its
 // user.
-namespace velmorin::taskfiles {
+namespace velmorin::taskdisk {
 
 enum class ReadProblem : quint8 {
     None,
     CannotOpen,
     CannotRead,
-    TooLarge,      // more than taskfile::kMaxFileBytes
-    TooManyLines,  // more than taskfile::kMaxLines
+    TooLarge,      // more than taskcodec::kMaxFileBytes
+    TooManyLines,  // more than taskcodec::kMaxLines
 };
 
 struct ReadResult {
     QStringList lines;
-    taskfile::Encoding encoding = taskfile::Encoding::CodePage932;
+    taskcodec::Encoding encoding = taskcodec::Encoding::CodePage932;
     ReadProblem problem = ReadProblem::None;
     int systemError = 0;  // errno of CannotOpen and CannotRead
 };
@@ -31,9 +31,9 @@ struct ReadResult {
 // Reads a task file a piece at a time, taking what has arrived rather than waiting for more, and
 // gives up as soon as it holds more lines than a task list or more bytes than such a file needs:
 // no input, an endless pipe included, makes the reader hold more. Without an encoding, the file
-// is recognised as UTF-8 or code page 932 (taskfile::decodeDetecting).
-ReadResult readFile(const QByteArray& nativePath, std::optional<taskfile::Encoding> encoding);
-ReadResult readDescriptor(int fd, std::optional<taskfile::Encoding> encoding);
+// is recognised as UTF-8 or code page 932 (taskcodec::decodeDetecting).
+ReadResult readFile(const QByteArray& nativePath, std::optional<taskcodec::Encoding> encoding);
+ReadResult readDescriptor(int fd, std::optional<taskcodec::Encoding> encoding);
 
 enum class WriteProblem : quint8 { None, Unencodable, CannotWrite };
 
@@ -49,4 +49,4 @@ struct WriteResult {
 // before anything is written.
 WriteResult writeFile(const QString& path, const QStringList& lines);
 
-}  // namespace velmorin::taskfiles
+}  // namespace velmorin::taskdisk

@@ -4,7 +4,7 @@
 #include "editor.h"
 
 #include "language/linewriters.h"
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ QByteArray crlfLines(int count) {
 
 }  // namespace
 
-class TaskFilesTest final : public QObject {
+class OpenCloseTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -58,7 +58,7 @@ private:
     std::unique_ptr<Editor> m_editor;
 };
 
-void TaskFilesTest::init() {
+void OpenCloseTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_editor = std::make_unique<Editor>();
@@ -66,12 +66,12 @@ void TaskFilesTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(&m_editor->window));
 }
 
-void TaskFilesTest::cleanup() {
+void OpenCloseTest::cleanup() {
     m_editor.reset();
     m_dir.reset();
 }
 
-void TaskFilesTest::openRefusesFilesBeyondTheLimits_data() {
+void OpenCloseTest::openRefusesFilesBeyondTheLimits_data() {
     QTest::addColumn<int>("lines");        // a file of this many numbered lines …
     QTest::addColumn<qint64>("zeros");     // … or of this many zero bytes
     QTest::addColumn<QString>("refusal");  // empty: the file opens
@@ -86,7 +86,7 @@ void TaskFilesTest::openRefusesFilesBeyondTheLimits_data() {
         << QStringLiteral(u"ファイルの大きさが16MBを超えているため、開きませんでした\n");
 }
 
-void TaskFilesTest::openRefusesFilesBeyondTheLimits() {
+void OpenCloseTest::openRefusesFilesBeyondTheLimits() {
     QFETCH(int, lines);
     QFETCH(qint64, zeros);
     QFETCH(QString, refusal);
@@ -128,7 +128,7 @@ void TaskFilesTest::openRefusesFilesBeyondTheLimits() {
         QCOMPARE(fileBytes(big), bigBytes);
 }
 
-void TaskFilesTest::openReadsUtf8AndSaysSoOnce_data() {
+void OpenCloseTest::openReadsUtf8AndSaysSoOnce_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("utf8");
@@ -145,7 +145,7 @@ void TaskFilesTest::openReadsUtf8AndSaysSoOnce_data() {
         << QByteArray("Lbl\x81\x46*x\r\n") << QStringList{QStringLiteral(u"Lbl：*x")} << false;
 }
 
-void TaskFilesTest::openReadsUtf8AndSaysSoOnce() {
+void OpenCloseTest::openReadsUtf8AndSaysSoOnce() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QFETCH(bool, utf8);
@@ -162,10 +162,10 @@ void TaskFilesTest::openReadsUtf8AndSaysSoOnce() {
     // Saved in code page 932, without a further word.
     e.action(QStringLiteral("L2_Save"))->trigger();
     QCOMPARE(e.boxes.messages.size(), utf8 ? 1 : 0);
-    QCOMPARE(fileBytes(path), taskfile::encode(lines).bytes);
+    QCOMPARE(fileBytes(path), taskcodec::encode(lines).bytes);
 }
 
-void TaskFilesTest::closeAsksAboutUnsavedChanges_data() {
+void OpenCloseTest::closeAsksAboutUnsavedChanges_data() {
     QTest::addColumn<bool>("opened");        // from an opened file "a", else untitled and empty
     QTest::addColumn<QString>("edit");       // what the user did before closing
     QTest::addColumn<QString>("via");        // "L2_Exit" or "close box"
@@ -208,7 +208,7 @@ void TaskFilesTest::closeAsksAboutUnsavedChanges_data() {
     // clang-format on
 }
 
-void TaskFilesTest::closeAsksAboutUnsavedChanges() {
+void OpenCloseTest::closeAsksAboutUnsavedChanges() {
     QFETCH(bool, opened);
     QFETCH(QString, edit);
     QFETCH(QString, via);
@@ -264,13 +264,13 @@ void TaskFilesTest::closeAsksAboutUnsavedChanges() {
         QCOMPARE(e.window.tasks().count(), opened ? 2 : 1);
 }
 
-void TaskFilesTest::closeDuringRunEndsAtOnce_data() {
+void OpenCloseTest::closeDuringRunEndsAtOnce_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("a Fin line") << "Fin";
     QTest::newRow("the close box while a message box waits") << "close box";
 }
 
-void TaskFilesTest::closeDuringRunEndsAtOnce() {
+void OpenCloseTest::closeDuringRunEndsAtOnce() {
     QFETCH(QString, how);
 
     Editor& e = *m_editor;
@@ -290,5 +290,5 @@ void TaskFilesTest::closeDuringRunEndsAtOnce() {
     QVERIFY(!e.window.isVisible());
 }
 
-QTEST_MAIN(TaskFilesTest)
-#include "taskfiles_test.moc"
+QTEST_MAIN(OpenCloseTest)
+#include "openclose_test.moc"

@@ -9,7 +9,7 @@
 // The task file format: one task line per text line, each ended by CR LF, in code page 932
 // (Shift_JIS as Windows has it), no byte-order mark. Reading and writing live here, away from
 // any window, so both the editor and the command-line runner use the same rules.
-namespace velmorin::taskfile {
+namespace velmorin::taskcodec {
 
 enum class Encoding { CodePage932, Utf8 };
 
@@ -49,4 +49,4 @@ struct EncodeResult {
 // Writes each line followed by CR LF; an empty list gives zero bytes.
 EncodeResult encode(const QStringList& lines, Encoding encoding = Encoding::CodePage932);
 
-}  // namespace velmorin::taskfile
+}  // namespace velmorin::taskcodec

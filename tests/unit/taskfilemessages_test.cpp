@@ -1,6 +1,6 @@
 // A save that fails must leave the old file exactly as it was, and say so.
 
-#include "shell/taskfileio.h"
+#include "shell/taskfilemessages.h"
 
 #include "printers.h"
 
@@ -45,9 +45,9 @@ TEST(TaskFileSave, WritesCodePage932AndReadsBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.vt2"));
     const QStringList lines{QStringLiteral(u"Lbl：*a"), QString(), QStringLiteral("x\ny")};
-    EXPECT_EQ(taskfileio::write(path, lines), std::nullopt);
+    EXPECT_EQ(taskfilemessages::write(path, lines), std::nullopt);
     EXPECT_EQ(readAll(path), QByteArray("Lbl\x81\x46*a\r\n\r\nx\ny\r\n"));
-    EXPECT_EQ(taskfileio::read(path).lines, lines);
+    EXPECT_EQ(taskfilemessages::read(path).lines, lines);
 }
 
 TEST(TaskFileSave, ACharacterTheCodePageLacksStopsTheSaveBeforeAnythingIsWritten) {
@@ -55,7 +55,7 @@ TEST(TaskFileSave, ACharacterTheCodePageLacksStopsTheSaveBeforeAnythingIsWritten
     const QString path = dir.filePath(QStringLiteral("t.vt2"));
     writeRaw(path, kOld);
     const auto error =
-        taskfileio::write(path, {QStringLiteral("ok"), QStringLiteral(u"caf\u00e9")});
+        taskfilemessages::write(path, {QStringLiteral("ok"), QStringLiteral(u"caf\u00e9")});
     EXPECT_EQ(error,
               QStringLiteral(u"2行目にファイルへ保存できない文字があるため、保存しませんでした\n") +
                   path);
@@ -65,12 +65,14 @@ TEST(TaskFileSave, ACharacterTheCodePageLacksStopsTheSaveBeforeAnythingIsWritten
 TEST(TaskFileSave, APathThatCannotBeWrittenFailsAndTouchesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    EXPECT_TRUE(taskfileio::write(dir.filePath(QStringLiteral("folder")), {QStringLiteral("a")}));
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
     EXPECT_TRUE(
-        taskfileio::write(dir.filePath(QStringLiteral("missing/t.vt2")), {QStringLiteral("a")}));
-    EXPECT_FALSE(taskfileio::read(dir.filePath(QStringLiteral("missing/t.vt2"))).error ==
-                 std::nullopt);
+        taskfilemessages::write(dir.filePath(QStringLiteral("folder")), {QStringLiteral("a")}));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+    EXPECT_TRUE(taskfilemessages::write(dir.filePath(QStringLiteral("missing/t.vt2")),
+                                        {QStringLiteral("a")}));
+    const QString missing = dir.filePath(QStringLiteral("missing/t.vt2"));
+    EXPECT_EQ(taskfilemessages::readError(missing, taskfilemessages::read(missing)),
+              QStringLiteral(u"ファイルを読み込めませんでした\n") + missing);
 }
 
 // A folder that refuses new files, holding a file its user may write: the file is written in
@@ -113,7 +115,7 @@ TEST(TaskFileSave, InAFolderThatRefusesNewFilesTheFileIsWrittenInPlace) {
                 ::_exit(3);
             if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
                 ::_exit(4);
-            const auto error = taskfileio::write(path, {QString::fromUtf8(c.line)});
+            const auto error = taskfilemessages::write(path, {QString::fromUtf8(c.line)});
             ::_exit(error ? 1 : 0);
         }
         int status = 0;
@@ -143,7 +145,7 @@ TEST(TaskFileSave, AFullDiskLeavesTheOldFile) {
         GTEST_SKIP() << "cannot mount a small file system here";
     const QString path = dir.filePath(QStringLiteral("t.vt2"));
     writeRaw(path, kOld);
-    const auto error = taskfileio::write(path, manyLines(5000));  // about 170 KB
+    const auto error = taskfilemessages::write(path, manyLines(5000));  // about 170 KB
     const QByteArray after = readAll(path);
     ::umount(mountPoint.constData());
     EXPECT_TRUE(error);
@@ -161,7 +163,7 @@ TEST(TaskFileSave, AKilledSaveLeavesTheOldFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;)
-                taskfileio::write(path, lines);
+                taskfilemessages::write(path, lines);
         }
         ::usleep(static_cast<useconds_t>(delayUs));
         ::kill(child, SIGKILL);

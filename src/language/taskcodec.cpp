@@ -1,9 +1,9 @@
-#include "language/taskfile.h"
+#include "language/taskcodec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace velmorin::taskfile {
+namespace velmorin::taskcodec {
 
 namespace {
 
@@ -60,7 +60,13 @@ EncodeResult encode(const QStringList& lines, Encoding encoding) {
     EncodeResult result;
     QStringEncoder encoder = encoding == Encoding::Utf8 ? QStringEncoder(QStringEncoder::Utf8)
                                                         : QStringEncoder(kCodePage932);
-    Q_ASSERT(encoder.isValid());
+    // A Qt built without ICU has no code page 932: then no line can be written as it stands, and
+    // the first stops the save as a character the code page lacks would.
+    if (!encoder.isValid()) {
+        if (!lines.isEmpty())
+            result.unencodableLine = 0;
+        return result;
+    }
     for (int i = 0; i < lines.size(); ++i) {
         result.bytes += encoder.encode(lines[i]);
         if (encoder.hasError() && !result.unencodableLine)
@@ -70,4 +76,4 @@ EncodeResult encode(const QStringList& lines, Encoding encoding) {
     return result;
 }
 
-}  // namespace velmorin::taskfile
+}  // namespace velmorin::taskcodec

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/desktop.h"
 #include "platform/linux/drives.h"
+#include "platform/machine.h"
 
 namespace velmorin {
 
-// The services every backend on this machine gives the same way: the local time of day and date,
-// and byte access to real files.
-class LocalDesktop : public Desktop {
+// What every machine here reads the same way, the log's included: the local time of day and
+// date, and byte access to real files.
+class LocalTimeAndFiles : public Machine {
 public:
     QString clockTime() override;
     QString clockDate() override;
@@ -16,9 +16,9 @@ public:
     ByteStatus writeFileByte(const QString& path, qint64 position, quint8 value) override;
 };
 
-// The real machine behind every window system's backend: power-off asked of logind, and the
-// number of mounted drives.
-class MachineDesktop : public LocalDesktop {
+// The real machine, whatever the window system: power-off asked of logind, and the number of
+// mounted drives.
+class LocalMachine final : public LocalTimeAndFiles {
 public:
     void powerOff() override;
     int driveCount() override;

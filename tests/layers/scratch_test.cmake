@@ -1,0 +1,35 @@
+# The layer check on a scratch copy of src/: clean it passes; with an include that climbs out by
+# `..` and one that reaches a sibling library through the file's own folder, it fails and names
+# both. Run as `cmake -DSOURCE_DIR=… -DCHECK=… -P scratch_test.cmake`.
+string(RANDOM LENGTH 12 suffix)
+set(tmp "$ENV{TMPDIR}")
+if(NOT tmp)
+  set(tmp /tmp)
+endif()
+set(scratch "${tmp}/velmorin-layers-${suffix}")
+file(COPY "${SOURCE_DIR}/" DESTINATION "${scratch}/src")
+
+function(run_check expect_fault out_var)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${scratch}/src -P ${CHECK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expect_fault AND rc EQUAL 0)
+    file(REMOVE_RECURSE "${scratch}")
+    message(FATAL_ERROR "the check passed a copy with bad includes")
+  elseif(NOT expect_fault AND NOT rc EQUAL 0)
+    file(REMOVE_RECURSE "${scratch}")
+    message(FATAL_ERROR "the check refused the clean copy:\n${out}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+run_check(FALSE out)
+file(APPEND "${scratch}/src/engine/calc.cpp" "#include \"../shell/twips.h\"\n")
+file(APPEND "${scratch}/src/platform/choose.cpp" "#include \"x11/x11desktop.h\"\n")
+run_check(TRUE out)
+file(REMOVE_RECURSE "${scratch}")
+foreach(expected "engine/calc.cpp: \"../shell/twips.h\"" "platform/choose.cpp: \"x11/x11desktop.h\"")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the check did not name ${expected}:\n${out}")
+  endif()
+endforeach()
