@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
     velmorin::Capabilities can;
     velmorin::DesktopHooks hooks;
     hooks.ownWindowCloser = [&mainWindow, &can](velmorin::WindowHandle handle) {
+        // The desktop is made before the window it may be asked to close.
+        if (!mainWindow)
+            return false;
         const bool ours = can.sharesWindowIds
                               ? handle == static_cast<velmorin::WindowHandle>(mainWindow->winId())
                               : mainWindow->isActiveWindow();

@@ -18,14 +18,15 @@ struct ActionOption {
 const ActionOption kActions[] = {
     {GuiOptions::Action::Edit, nullptr, FileUse::Optional, nullptr},
     {GuiOptions::Action::Run, "run", FileUse::Required,
-     "Open FILE and start its run, asking first as 実行 → 開始 (F5) does."},
+     "FILE を開き、実行 → 開始 (F5) と同じく確かめてから実行します。"},
     {GuiOptions::Action::Stop, "stop", FileUse::Refused,
-     "Stop every run going, of each velmorin2 and each velmorin2-run on a desktop, as the stop "
-     "key does. Exit status 0 when a run took it, 1 when none is going."},
-    {GuiOptions::Action::Pause, "pause", FileUse::Refused, "Pause every run going."},
-    {GuiOptions::Action::Resume, "resume", FileUse::Refused, "Resume every paused run."},
+     "進行中の実行 (各 velmorin2 と、デスクトップを操作する各 velmorin2-run のもの) をすべて、"
+     "停止キーと同じく止めます。受け取った実行があれば終了状態 0、なければ 1 です。"},
+    {GuiOptions::Action::Pause, "pause", FileUse::Refused, "進行中の実行をすべて一時停止します。"},
+    {GuiOptions::Action::Resume, "resume", FileUse::Refused,
+     "一時停止中の実行をすべて再開します。"},
     {GuiOptions::Action::Step, "step", FileUse::Refused,
-     "Let every paused run run exactly one line and hold again."},
+     "一時停止中の実行をすべて、1 行だけ進めてまた止めます。"},
 };
 
 // Qt's own options, which the application object takes out of argv after this parser has read
@@ -50,8 +51,8 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
     commandline::Parsed<GuiOptions> parsed;
     commandline::Parser parser(
         QStringLiteral("velmorin2"),
-        QStringLiteral("Velmorin２: a desktop macro tool. Opens FILE, a task file (*.vt2), "
-                       "when one is given."));
+        QStringLiteral(u"Velmorin２: デスクトップのマクロツール。FILE (タスクファイル *.vt2) が"
+                       u"指定されていれば開きます。"));
     QCommandLineParser& qt = parser.qt();
     // Qt's options are single words after one dash ("-platform xcb").
     qt.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -67,7 +68,7 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
         hidden.setFlags(QCommandLineOption::HiddenFromHelp);
         qt.addOption(hidden);
     }
-    qt.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A task file to open."),
+    qt.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral(u"開くタスクファイル。"),
                              QStringLiteral("[FILE]"));
 
     const auto refuse = [&](const QString& message) {
@@ -86,7 +87,7 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
             continue;
         if (chosen->name != nullptr) {
             return refuse(
-                QStringLiteral("--%1 and --%2 cannot be given together")
+                QStringLiteral(u"--%1 と --%2 は一緒に指定できません")
                     .arg(QString::fromLatin1(chosen->name), QString::fromLatin1(row.name)));
         }
         chosen = &row;
@@ -94,14 +95,14 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
     const QStringList files = qt.positionalArguments();
     const QString option = QString::fromLatin1(chosen->name);
     if (files.size() > 1)
-        return refuse(
-            QStringLiteral("only one task file can be opened, got '%1' too").arg(files[1]));
+        return refuse(QStringLiteral(u"開けるタスクファイルは1つです ('%1' も指定されています)")
+                          .arg(files[1]));
     if (files.isEmpty() && chosen->file == FileUse::Required)
-        return refuse(QStringLiteral("--%1 needs a task file").arg(option));
+        return refuse(QStringLiteral(u"--%1 にはタスクファイルを指定します").arg(option));
     if (!files.isEmpty() && chosen->file == FileUse::Refused)
-        return refuse(QStringLiteral("--%1 takes no task file").arg(option));
+        return refuse(QStringLiteral(u"--%1 はタスクファイルを取りません").arg(option));
     if (!files.isEmpty() && files[0].isEmpty())
-        return refuse(QStringLiteral("the task file's name is empty"));
+        return refuse(QStringLiteral(u"タスクファイルの名前が空です"));
     parsed.options.action = chosen->action;
     parsed.options.file = files.value(0);
     return parsed;

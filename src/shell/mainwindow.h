@@ -59,6 +59,8 @@ public:
     }
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
     enum class RunPhase : quint8 { Started, Ended };
+    // The 実行 menu, which the recording entries join.
+    QMenu* runMenu() const { return m_startMenu; }
     // A recording is going: no run may start, and the status bar says so.
     void setRecording(bool recording);
 

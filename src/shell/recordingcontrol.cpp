@@ -45,11 +45,10 @@ RecordingControl::RecordingControl(MainWindow& window, MessageBoxes& boxes, Inpu
                     &RecordingControl::stopRecording);
     m_threshold = action("L2_RecordPause", u"記録の待機しきい値(&W)...", {},
                          &RecordingControl::askPauseThreshold);
-    if (auto* menu = m_window.findChild<QMenu*>(QStringLiteral("L1_Start"))) {
-        menu->addSeparator();
-        menu->addActions({m_start, m_stop, m_threshold});
-        menu->setToolTipsVisible(true);
-    }
+    QMenu* menu = m_window.runMenu();
+    menu->addSeparator();
+    menu->addActions({m_start, m_stop, m_threshold});
+    menu->setToolTipsVisible(true);
     if (!m_capture) {
         for (QAction* a : {m_start, m_stop})
             a->setToolTip(unavailable);
