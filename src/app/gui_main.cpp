@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     velmorin::RunListener registry(
         [&control](velmorin::ControlRequest request) { return control.request(request); });
     if (QString error; !registry.listen(error))
-        std::fprintf(stderr, "velmorin2: velmorin2 --stop will not reach this program: %s\n",
+        std::fprintf(stderr, "velmorin2: velmorin2 --stop はこのプログラムに届きません: %s\n",
                      error.toLocal8Bit().constData());
     // The handler itself stops the run; the window then lets go, keeps a changed list and ends.
     // Whatever holds the window up after that, the process is gone within a second.

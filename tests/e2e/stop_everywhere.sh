@@ -243,6 +243,6 @@ done
 utf8_task 'Wai：[ 10 ] ミリ秒停止する' >"$work/short.vt2"
 VELMORIN2_STOP_KEYS="ctrl+alt+F12,Pause" "$runner" --desktop x11 "$work/short.vt2" >/dev/null 2>"$work/keys.err" ||
   fail "a short run with a kept stop key failed"
-grep -q "ctrl+alt+F12' switches to a virtual terminal" "$work/keys.err" ||
+grep -q "停止キー 'ctrl+alt+F12' は仮想端末の切り替えに" "$work/keys.err" ||
   fail "the kept stop key was not reported: $(cat "$work/keys.err")"
 echo "PASS"

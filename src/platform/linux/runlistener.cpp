@@ -43,7 +43,7 @@ bool RunListener::listen(QString& error) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
-        error = QStringLiteral("%1: the name is too long for a socket")
+        error = QStringLiteral(u"%1: ソケットには長すぎる名前です")
                     .arg(QString::fromLocal8Bit(path.c_str()));
         return false;
     }

@@ -44,7 +44,7 @@ bool privateFolder(const std::string& path, std::string& error) {
         return false;
     }
     if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
-        error = path + " is not a folder that only this user can enter";
+        error = path + " は、このユーザーだけが入れるフォルダーではありません";
         return false;
     }
     return true;
@@ -155,7 +155,7 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
         }
         if (!peerIsUser(fd) || send(fd, message.data(), message.size(), MSG_NOSIGNAL) !=
                                    static_cast<ssize_t>(message.size())) {
-            delivery.problems.push_back(path + ": the request could not be handed over");
+            delivery.problems.push_back(path + ": 依頼を渡せませんでした");
             close(fd);
             return;
         }
@@ -200,7 +200,7 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
         else if (peer.answer == kIdle)
             ++delivery.idle;
         else
-            delivery.problems.push_back(peer.path + ": no answer");
+            delivery.problems.push_back(peer.path + ": 返事がありません");
     }
     return delivery;
 }

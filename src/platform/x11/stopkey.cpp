@@ -144,13 +144,14 @@ QStringList StopKey::grab() {
         const KeySym keysym = XStringToKeysym(parts.last().trimmed().toLatin1().constData());
         const KeyCode keycode = keysym != NoSymbol ? XKeysymToKeycode(m_x->dpy, keysym) : 0;
         if (!known || keycode == 0) {
-            problems.append(QStringLiteral("unknown stop key '%1'").arg(key));
+            problems.append(QStringLiteral(u"停止キー '%1' は分かりません").arg(key));
             continue;
         }
         if (switchesTerminal(m_x->dpy, keycode, modifiers)) {
-            problems.append(QStringLiteral("stop key '%1' switches to a virtual terminal: the X "
-                                           "server keeps it; choose another")
-                                .arg(key));
+            problems.append(
+                QStringLiteral(u"停止キー '%1' は仮想端末の切り替えに X サーバーが使うため、"
+                               u"プログラムには届きません。ほかのキーを選んでください")
+                    .arg(key));
             continue;
         }
         g_grabFailed = false;
@@ -164,7 +165,8 @@ QStringList StopKey::grab() {
         }
         XSync(m_x->dpy, False);
         if (g_grabFailed)
-            problems.append(QStringLiteral("stop key '%1' is held by another program").arg(key));
+            problems.append(
+                QStringLiteral(u"停止キー '%1' はほかのプログラムが使っています").arg(key));
     }
     XSetErrorHandler(previous);
     return problems;

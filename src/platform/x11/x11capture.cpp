@@ -76,12 +76,12 @@ bool X11Capture::start(EventHandler onEvent, EndHandler onEnd) {
         return false;
     };
     if (!x->control || !x->data)
-        return fail(QStringLiteral("cannot open the X display '%1'")
+        return fail(QStringLiteral(u"X ディスプレイ '%1' に接続できません")
                         .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     int major = 0;
     int minor = 0;
     if (!XRecordQueryVersion(x->control, &major, &minor))
-        return fail(QStringLiteral("the X server has no RECORD extension"));
+        return fail(QStringLiteral(u"X サーバーに RECORD 拡張がありません"));
     XSetIOErrorExitHandler(x->control, serverGone, &x->gone);
     XSetIOErrorExitHandler(x->data, serverGone, &x->gone);
 
@@ -93,9 +93,9 @@ bool X11Capture::start(EventHandler onEvent, EndHandler onEnd) {
     XFree(range);
     XSync(x->control, False);
     if (!x->context)
-        return fail(QStringLiteral("the X server refused a RECORD context"));
+        return fail(QStringLiteral(u"X サーバーが RECORD のコンテキストを作りませんでした"));
     if (pipe(m_wake) != 0)
-        return fail(QStringLiteral("cannot make a pipe: %1").arg(errno));
+        return fail(QStringLiteral(u"パイプを作れません (エラー %1)").arg(errno));
 
     m_x = std::move(x);
     m_onEvent = std::move(onEvent);
