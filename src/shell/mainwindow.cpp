@@ -95,9 +95,11 @@ MainWindow::MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, 
     connect(m_timer, &QTimer::timeout, this, &MainWindow::timerTick);
     m_timer->start(100);
 
+    // Only a run changes the stores: the timer goes only while one does, so an idle program
+    // sleeps.
     m_storeTimer = new QTimer(this);
+    m_storeTimer->setInterval(kStoreRefreshMs);
     connect(m_storeTimer, &QTimer::timeout, this, &MainWindow::refreshStores);
-    m_storeTimer->start(kStoreRefreshMs);
 }
 
 MainWindow::~MainWindow() = default;
@@ -502,6 +504,7 @@ void MainWindow::timerTick() {
 void MainWindow::lockEditing() {
     // Keys a run types into our own windows drive nothing but the run-control keys.
     qApp->installEventFilter(this);
+    m_storeTimer->start();
     m_taskList->setEditingEnabled(false);
     m_fileMenu->setEnabled(false);
     m_showTool->setEnabled(false);
@@ -526,6 +529,8 @@ void MainWindow::showStoreWindows() {
 
 void MainWindow::unlockEditing() {
     qApp->removeEventFilter(this);
+    m_storeTimer->stop();
+    refreshStores();
     Q_EMIT runPhaseChanged(RunPhase::Ended);
     m_taskList->setEditingEnabled(true);
     m_fileMenu->setEnabled(true);
