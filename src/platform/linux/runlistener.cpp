@@ -40,18 +40,16 @@ bool RunListener::listen(QString& error) {
     }
     runregistry::removeStaleSockets();
     const std::string path = runregistry::socketPath(getpid());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    const std::optional<sockaddr_un> address = runregistry::socketAddress(path);
+    if (!address) {
         error = QStringLiteral(u"%1: ソケットには長すぎる名前です")
                     .arg(QString::fromLocal8Bit(path.c_str()));
         return false;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     // A socket of this name is left by an earlier process that had our process id.
     unlink(path.c_str());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
         chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
         error = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path.c_str()),
                                              QString::fromLocal8Bit(std::strerror(errno)));

@@ -68,15 +68,6 @@ bool processGone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-sockaddr_un addressOf(const std::string& path, bool& fits) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    fits = path.size() < sizeof address.sun_path;
-    if (fits)
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
-
 // Calls `visit(path, pid)` for every socket of ours in the folder.
 template <typename Visit>
 void eachSocket(const std::string& folder, const Visit& visit) {
@@ -112,6 +103,15 @@ std::string socketPath(pid_t pid) {
     return folder() + '/' + std::to_string(pid) + std::string(kSuffix);
 }
 
+std::optional<sockaddr_un> socketAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
 bool makeFolder(std::string& error) {
     // The session's runtime folder is the session's to keep; the one we make in the temporary
     // folder without it, and our own within either, must be ours alone.
@@ -140,12 +140,13 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
     std::vector<Peer> peers;
     const std::string message = std::string(controlRequestWord(request)) + '\n';
     eachSocket(folder(), [&](const std::string& path, pid_t pid) {
-        bool fits = false;
-        const sockaddr_un address = addressOf(path, fits);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (!fits || fd < 0)
+        const std::optional<sockaddr_un> address = socketAddress(path);
+        if (!address)
             return;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
             if (errno == ECONNREFUSED || errno == ENOENT)
                 removeIfStale(path, pid);
             else

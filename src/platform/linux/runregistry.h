@@ -3,10 +3,12 @@
 #include "platform/controlrequest.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
+#include <sys/un.h>
 
 // Every process that runs task lists on a desktop listens on a socket of its own,
 // "<process id>.sock" in folder(): $XDG_RUNTIME_DIR/velmorin2, which only the user may enter.
@@ -16,6 +18,8 @@ namespace velmorin::runregistry {
 
 std::string folder();
 std::string socketPath(pid_t pid);
+// The address of the socket at PATH; nothing when the name is too long for one.
+std::optional<sockaddr_un> socketAddress(const std::string& path);
 
 // Makes folder() (and the runtime folder above it) when needed; false, with the reason, when
 // either is not a folder that only this user can enter.
