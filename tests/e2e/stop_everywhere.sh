@@ -86,7 +86,12 @@ start_typing_program() {  # start_typing_program N
 start_typing_program 1
 # The second program's window must not cover the point the runs click.
 xdotool windowmove "$(window_with "${main_title}")" 420 280 >/dev/null 2>&1 || true
+# Program 1 clicks into the receiver, which takes the focus from program 2's splash and box:
+# it holds while program 2 starts, and goes on with it.
+"$program" --pause || fail "--pause found no run"
+quiet
 start_typing_program 2
+"$program" --resume || fail "--resume found no run"
 (cd "$work" && exec "$runner" --desktop x11 "$work/typing.vt2") >"$work/runner.log" 2>&1 &
 runner_pid=$!
 pids+=($runner_pid)
