@@ -5,9 +5,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xserver.sh"
 
 work=$(mktemp -d)
 pids=()
+groups=()  # process groups of a desktop session's daemons, with whatever they started
 
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -85,4 +87,82 @@ launch_program() {
   wait_for 15 has_window "$main_title" || fail "the main window did not appear"
   sleep 0.3
   xdotool key Escape  # closes the splash
+}
+
+# --- Real desktop sessions (GNOME's mutter, KDE's kwin) with their portals, for our own use.
+# Everything runs as root, as the program under test does (the portal reads its callers' /proc),
+# on a session bus of its own that activates nothing: the daemons a test needs it starts itself,
+# so no document portal mounts anything and no other desktop's portal answers.
+
+# Starts this daemon of the session in a process group of its own, logging to $work/NAME.log.
+session_daemon() {  # session_daemon NAME COMMAND...
+  local name=$1; shift
+  setsid env -i HOME="$session" XDG_RUNTIME_DIR="$session" PATH=/usr/bin:/bin \
+    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" \
+    WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP="$desktop" XDG_DESKTOP_PORTAL_DIR="$session/portals" \
+    GTK_A11Y=none "${session_env[@]}" "$@" >"$work/$name.log" 2>&1 &
+  groups+=($!)
+}
+
+# The bus, PipeWire and, once the compositor is up, the portal with only this desktop's back end.
+# Exports what a client of the session needs. Call with $desktop (GNOME or KDE) and the name of
+# its portal file set, then start the compositor, then start_portal.
+start_session_bus() {  # start_session_bus PORTAL_FILE
+  session=$work/session
+  mkdir -m 700 "$session" "$session/services" "$session/portals"
+  cp "/usr/share/xdg-desktop-portal/portals/$1" "$session/portals/"
+  cat >"$session/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$session/bus</listen>
+  <servicedir>$session/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$session/bus"
+  # Power-off stays out of reach of everything here.
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
+  session_env=()
+  session_daemon bus dbus-daemon --config-file="$session/bus.conf" --nofork
+  wait_for 10 test -S "$session/bus" || { echo "no session bus" >&2; return 1; }
+  session_daemon pipewire pipewire
+  session_daemon wireplumber wireplumber
+  export XDG_RUNTIME_DIR=$session WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland
+  export HOME=$work XDG_CURRENT_DESKTOP=$desktop
+  unset DISPLAY
+}
+
+start_portal() {  # start_portal BACKEND_PATH
+  wait_for 20 test -S "$session/wayland-0" || { echo "the compositor did not start" >&2; return 1; }
+  session_daemon portal-backend "$1"
+  session_daemon portal /usr/libexec/xdg-desktop-portal
+  wait_for 20 sh -c "gdbus introspect --session -d org.freedesktop.portal.Desktop \
+    -o /org/freedesktop/portal/desktop 2>/dev/null | grep -q RemoteDesktop" ||
+    { echo "the portal did not start" >&2; return 1; }
+}
+
+# wev's record of key presses and button presses/releases, one line each ("key a",
+# "button 272 pressed"), each event once: wev binds the seat's keyboard more than once.
+wev_events() {  # wev_events LOG
+  awk '/wl_keyboard\] key: serial/ { split($0, a, "serial: "); split(a[2], b, ";"); s = b[1];
+         fresh = !(s in seen); seen[s] = 1; pressed = ($0 ~ /state: 1/); next }
+       /^ +sym: / && fresh && pressed { print "key " $2; fresh = 0; next }
+       /wl_pointer\] button: serial/ { split($0, a, "serial: "); split(a[2], b, ";"); s = b[1];
+         if (!(s in seen)) { seen[s] = 1; st = ($0 ~ /state: 1/) ? "pressed" : "released";
+           match($0, /button: [0-9]+/); print substr($0, RSTART, RLENGTH) " " st } }' "$1"
+}
+
+# A private headless GNOME: mutter on a 1280x800 monitor with GNOME's portal. Its dialog for
+# remote control appears in the middle of the monitor.
+start_gnome() {
+  desktop=GNOME
+  start_session_bus gnome.portal || return 1
+  session_daemon mutter mutter --headless --wayland --no-x11 --virtual-monitor 1280x800
+  start_portal /usr/libexec/xdg-desktop-portal-gnome
 }
