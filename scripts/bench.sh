@@ -3,7 +3,7 @@
 # The desktop figures run on a private Xvfb that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 BUILD_DIR=build-bench BUILD_TYPE=Release bash scripts/build.sh -DVELMORIN_BUILD_BENCH=ON -DVELMORIN_BUILD_TESTS=OFF
 
 echo "== run engine (log backends)"

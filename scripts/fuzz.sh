@@ -5,7 +5,7 @@
 # their paths printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 seconds=${SECONDS_PER_TARGET:-600}
 CC=clang CXX=clang++ BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo bash scripts/build.sh \
   -DVELMORIN_FUZZ=ON -DVELMORIN_BUILD_TESTS=OFF

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 BUILD_DIR=$build_dir bash scripts/build.sh
 cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir/package" >/dev/null
 ls "$build_dir"/package/*.deb

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh -DVELMORIN_BUILD_TESTS=OFF
 program=build/src/app/velmorin2
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -19,6 +19,6 @@ pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_x "$work" 1280x900x24 wm || exit 1
 echo "No display was set: Velmorin２ runs on the private display $DISPLAY."
-echo "Look at it with:  DISPLAY=$DISPLAY import -window root screenshot.png"
+echo "Look at it with ImageMagick:  DISPLAY=$DISPLAY import -window root screenshot.png"
 echo "The command-line runner needs no display:  build/src/app/velmorin2-run examples/demo.vt2"
 "$program"

@@ -4,10 +4,10 @@
 # more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh --tests
+bash scripts/build.sh -DVELMORIN_BUILD_TESTS=ON
 ctest --test-dir build --output-on-failure --timeout 600
 
 echo "== unit, golden and widget tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DVELMORIN_SANITIZE=ON
+BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DVELMORIN_SANITIZE=ON -DVELMORIN_BUILD_TESTS=ON
 ctest --test-dir build-asan -R '^(unit|golden|widget_.*)$' --output-on-failure --timeout 600

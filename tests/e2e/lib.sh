@@ -8,8 +8,8 @@ pids=()
 groups=()  # process groups of a desktop session's daemons, with whatever they started
 
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -147,15 +147,27 @@ start_portal() {  # start_portal BACKEND_PATH
     { echo "the portal did not start" >&2; return 1; }
 }
 
+# wev, its every line stamped with the time it came (microseconds), to LOG.
+start_wev() {  # start_wev LOG
+  setsid bash -c 'stdbuf -oL wev 2>&1 | while IFS= read -r line; do
+    printf "%s %s\n" "${EPOCHREALTIME/./}" "$line"; done >"$1"' _ "$1" &
+  groups+=($!)
+}
+# The stamp of the first key or button event after this one.
+first_event_after() {  # first_event_after LOG MICROSECONDS
+  awk -v t="$2" '$1 > t && /wl_(keyboard|pointer)\] (key|button): serial/ { print $1; exit }' "$1"
+}
+
 # wev's record of key presses and button presses/releases, one line each ("key a",
 # "button 272 pressed"), each event once: wev binds the seat's keyboard more than once.
 wev_events() {  # wev_events LOG
-  awk '/wl_keyboard\] key: serial/ { split($0, a, "serial: "); split(a[2], b, ";"); s = b[1];
+  awk '{ sub(/^[0-9]+ /, "") }
+       /wl_keyboard\] key: serial/ { split($0, a, "serial: "); split(a[2], b, ";"); s = b[1];
          fresh = !(s in seen); seen[s] = 1; pressed = ($0 ~ /state: 1/); next }
        /^ +sym: / && fresh && pressed { print "key " $2; fresh = 0; next }
        /wl_pointer\] button: serial/ { split($0, a, "serial: "); split(a[2], b, ";"); s = b[1];
          if (!(s in seen)) { seen[s] = 1; st = ($0 ~ /state: 1/) ? "pressed" : "released";
-           match($0, /button: [0-9]+/); print substr($0, RSTART, RLENGTH) " " st } }' "$1"
+           match($0, /button: [0-9]+/); print "button " substr($0, RSTART + 8, RLENGTH - 8) " " st } }' "$1"
 }
 
 # A private headless GNOME: mutter on a 1280x800 monitor with GNOME's portal. Its dialog for

@@ -4,7 +4,8 @@
 # a line, and prints "done" after each:
 #   move X Y      the pointer to X, Y on the monitor
 #   click         the left button pressed and released
-#   key SYM...    each keysym (0xff0d …) pressed and released
+#   press/release the left button pressed, or released (to drag)
+#   key SYM...    each keysym (0xff0d …) pressed and released; SYM+SYM… a chord
 # Prints "ready" once the session has started. The session ends when stdin closes.
 import sys
 
@@ -50,10 +51,15 @@ for line in sys.stdin:
     elif words[0] == 'click':
         notify('NotifyPointerButton', '(ib)', BTN_LEFT, True)
         notify('NotifyPointerButton', '(ib)', BTN_LEFT, False)
+    elif words[0] in ('press', 'release'):
+        notify('NotifyPointerButton', '(ib)', BTN_LEFT, words[0] == 'press')
     elif words[0] == 'key':
-        for sym in words[1:]:
-            notify('NotifyKeyboardKeysym', '(ub)', int(sym, 0), True)
-            notify('NotifyKeyboardKeysym', '(ub)', int(sym, 0), False)
+        for chord in words[1:]:
+            syms = [int(sym, 0) for sym in chord.split('+')]
+            for sym in syms:
+                notify('NotifyKeyboardKeysym', '(ub)', sym, True)
+            for sym in reversed(syms):
+                notify('NotifyKeyboardKeysym', '(ub)', sym, False)
     else:
         print('unknown command: ' + line.strip(), file=sys.stderr, flush=True)
     print('done', flush=True)

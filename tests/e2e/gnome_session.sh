@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# On a private headless GNOME (mutter with GNOME's own portal, on a bus of its own), runs task
+# lists as a user of GNOME would: velmorin2-run and the program click and type into a wev window
+# once the desktop's dialog is answered, by a hand on mutter's own remote-desktop interface.
+# Checks the answer without "Allow remote interaction", Cls and Dst that cannot be done there,
+# the exit statuses, a second run of the program that is not asked again, and --stop.
+#
+#   gnome_session.sh RUNNER PROGRAM
+set -euo pipefail
+runner=$(realpath "$1")
+program=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+fail() {
+  echo "FAIL: $*" >&2
+  for log in runner program hand mutter portal-backend portal; do
+    echo "--- $log" >&2; tail -20 "$work/$log.log" >&2 2>/dev/null || true
+  done
+  echo "--- wev" >&2; wev_events "$work/wev.log" | tail -20 >&2 || true
+  exit 1
+}
+start_gnome || fail "no GNOME session"
+
+# The hand: one command at a time, each answered with "done".
+mkfifo "$work/hand.in"
+/usr/bin/python3 "$here/mutter_hand.py" <"$work/hand.in" >"$work/hand.log" 2>&1 &
+pids+=($!)
+exec 7>"$work/hand.in"
+wait_for 15 grep -q '^ready$' "$work/hand.log" || fail "the hand did not start"
+hand() {
+  local before; before=$(grep -c '^done$' "$work/hand.log" || true)
+  echo "$*" >&7
+  wait_for 10 sh -c "[ \$(grep -c '^done\$' '$work/hand.log') -gt $before ]" || fail "the hand did not do: $*"
+}
+# Headless mutter's seat has no keyboard until one has typed, and no pointer until one moved.
+hand key 0xffe1
+hand move 5 5
+
+# The program, started first, goes down to the bottom of the monitor (dragged by its title bar)
+# so that the wev window, 640x480 in the middle of the monitor (320,106 to 960,586), stays in
+# sight beside it.
+printf '%s\r\n' 'Lbl：*top' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
+  'Ost：文字列の [ ABC ] を自動的に入力する' 'Jmp：次はラベル [ top ] から処理を続ける' |
+  iconv -f UTF-8 -t CP932 >"$work/typing.vt2"
+(cd "$work" && exec "$program" typing.vt2) >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+sleep 3  # nothing on a bare mutter tells when a window is shown
+hand key 0xff1b  # the splash closes at a key
+sleep 0.5
+hand move 500 64
+hand press
+for y in 100 300 500 620; do hand move 500 "$y"; done
+hand release
+title_bar='200 620'
+
+start_wev "$work/wev.log"
+wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" || fail "wev did not get the keyboard"
+pointer_left() { grep -c 'wl_pointer\] leave' "$work/wev.log" || true; }
+pointer_left_more_than() { [ "$(pointer_left)" -gt "$1" ]; }
+
+# The desktop's dialog comes up in the middle of the monitor, under the pointer left there over
+# wev, which sees the pointer leave. The hand switches on "Allow remote interaction" if asked,
+# then presses Share.
+answer_dialog() {  # answer_dialog on|off POINTER_LEFT_BEFORE
+  wait_for 20 pointer_left_more_than "$2" || fail "no dialog"
+  sleep 0.5  # the dialog is drawn
+  if [ "$1" = on ]; then hand move 830 472; hand click; sleep 0.2; fi
+  hand move 852 273
+  answered=${EPOCHREALTIME/./}
+  hand click
+}
+
+run_runner() {  # run_runner FILE on|off: sets $status
+  hand move 640 400
+  local before; before=$(pointer_left)
+  (cd "$work" && exec "$runner" --utf8 --desktop auto "$1") >"$work/runner.log" 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  answer_dialog "$2" "$before"
+  status=0
+  wait "$pid" || status=$?
+}
+events() { wev_events "$work/wev.log" | wc -l; }
+more_events_than() { [ "$(events)" -gt "$1" ]; }
+
+printf '%s\r\n' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
+  'Ost：文字列の [ ABC ] を自動的に入力する' >"$work/click.vt2"
+
+# --- velmorin2-run, which picks the portal here by itself.
+# Shared with "Allow remote interaction" left off: the run says what to do, nothing is typed.
+run_runner click.vt2 off
+[ "$status" = 1 ] || fail "a run without devices ended with $status"
+grep -q 'リモート操作を許可」をオン' "$work/runner.log" || fail "the runner did not say to switch on remote interaction"
+[ "$(events)" = 0 ] || fail "input arrived without devices"
+
+# Switched on: the click lands where asked and the keys arrive in order.
+run_runner click.vt2 on
+[ "$status" = 0 ] || fail "the runner ended with $status"
+grep -q 'x, y: 321.000000, 294.000000' "$work/wev.log" || fail "the pointer did not reach 640, 400"
+expected='button 272 pressed
+button 272 released
+key a
+key b
+key c'
+[ "$(wev_events "$work/wev.log")" = "$expected" ] || fail "wev saw other input"
+echo "velmorin2-run on GNOME: from Share to the first event $(( ($(first_event_after "$work/wev.log" "$answered") - answered) / 1000 )) ms"
+
+# Cls and Dst cannot be done on GNOME's portal (no clipboard of our own without a window; no
+# closing another program's window): each says so, the run goes on, and the exit status tells.
+printf '%s\r\n' 'Var：変数 [ s ] の準備をする' 'Mov：変数 [ s ] の値を、文字列 [ "clip" ] に変更する' \
+  'Psh：変数 [ s ] の値を、変数保管庫の [ 0 ] 段目に置く' \
+  'Cls：変数保管庫の [ 0 ] 段目の文字列をクリップボードへ送信' \
+  'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
+  'Dst：アクティブなウインドウを破棄する' 'Ost：文字列の [ D ] を自動的に入力する' >"$work/cant.vt2"
+run_runner cant.vt2 on
+[ "$status" = 1 ] || fail "a run with a Cls and a Dst it could not do ended with $status"
+[ "$(grep -c '^message: ' "$work/runner.log")" -ge 2 ] || fail "Cls and Dst said nothing"
+[ "$(wev_events "$work/wev.log" | tail -1)" = 'key d' ] || fail "the run did not go on after Cls and Dst"
+
+# --- The program: F5, the start question, the desktop's dialog; the run clicks into wev and
+# types until `velmorin2 --stop`. A second F5 is not asked again by the desktop.
+program_run() {  # program_run on|again
+  hand move $title_bar
+  hand click
+  hand key 0xffc2  # F5
+  sleep 1
+  hand move 640 400
+  local before typed
+  before=$(pointer_left)
+  typed=$(events)
+  hand key 0xffe1+0xff09 0x20  # the start question: OK is the button before Cancel
+  started=${EPOCHREALTIME/./}
+  [ "$1" = on ] && answer_dialog on "$before"
+  wait_for 20 more_events_than $((typed + 4)) || fail "the program's run does not type"
+  echo "the program on GNOME ($1): from the start question's OK to the first event $(( ($(first_event_after "$work/wev.log" "$started") - started) / 1000 )) ms"
+  "$program" --stop || fail "--stop found no run"
+  sleep 0.5
+  typed=$(events)
+  sleep 1
+  [ "$(events)" = "$typed" ] || fail "keys arrived after --stop"
+  [ "$(wev_events "$work/wev.log" | grep '^button' | tail -1)" = 'button 272 released' ] ||
+    fail "the button is left down after --stop"
+  hand key 0xff0d  # the stopped message
+  sleep 0.5
+}
+program_run on
+program_run again
+kill -0 "$program_pid" || fail "the program ended"
+echo PASS
