@@ -1,6 +1,6 @@
 // What one synthetic key stroke (press and release, without the task language's waits) costs on
-// a real desktop backend: keystroke_bench x11|wayland. Run it on a private display or compositor
-// (scripts/bench.sh starts them): the keys go to whatever has the focus there.
+// a real desktop backend: keystroke_bench x11|wayland|portal. Run it on a private display or
+// compositor (scripts/bench.sh starts them): the keys go to whatever has the focus there.
 
 #include "platform/session/desktopsession.h"
 
@@ -18,19 +18,35 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const bool x11 = name == u"x11";
-    if (!x11 && name != u"wayland") {
-        std::fprintf(stderr, "usage: keystroke_bench x11|wayland\n");
+    struct Backend {
+        const char* name;
+        DesktopRequest request;
+        const char* platform;
+        const char* shown;
+    };
+    static constexpr Backend kBackends[] = {
+        {"x11", DesktopRequest::X11, "xcb", "X11"},
+        {"wayland", DesktopRequest::Wayland, "wayland", "wlroots"},
+        {"portal", DesktopRequest::Portal, "wayland", "portal"},
+    };
+    const Backend* backend = nullptr;
+    for (const Backend& each : kBackends)
+        if (name == QLatin1String(each.name))
+            backend = &each;
+    if (!backend) {
+        std::fprintf(stderr, "usage: keystroke_bench x11|wayland|portal\n");
         return 2;
     }
     DesktopSession session =
-        openDesktop(x11 ? DesktopRequest::X11 : DesktopRequest::Wayland,
-                    x11 ? QStringLiteral("xcb") : QStringLiteral("wayland"), {});
+        openDesktop(backend->request, QString::fromLatin1(backend->platform), {});
     if (!session.desktop || session.desktop->unavailableReason()) {
         std::fprintf(stderr, "keystroke_bench: %s\n", qPrintable(session.choice.reason));
         return 2;
     }
     Desktop& desktop = *session.desktop;
+    // The portal asks the user at the first stroke: that one is not timed.
+    desktop.keyEvent(0x10, KeyAction::Press);
+    desktop.keyEvent(0x10, KeyAction::Release);
     // Each stroke is timed alone, with a pause after it as the run's 50 ms waits give: a flood
     // of strokes measures only how fast the server drains its socket.
     constexpr int kStrokes = 2000;
@@ -52,6 +68,6 @@ int main(int argc, char** argv) {
     std::sort(perStroke.begin(), perStroke.end());
     std::printf(
         "%s key stroke (press + release): median %.2f us, 90th percentile %.2f us, over %d\n",
-        x11 ? "X11" : "wlroots", perStroke[kStrokes / 2], perStroke[kStrokes * 9 / 10], kStrokes);
+        backend->shown, perStroke[kStrokes / 2], perStroke[kStrokes * 9 / 10], kStrokes);
     return 0;
 }

@@ -26,6 +26,16 @@ build-bench/bench/velmorin_keystroke_bench x11
 echo "== desktop (wlroots on a private headless sway)"
 (source tests/e2e/lib.sh && start_sway && build-bench/bench/velmorin_keystroke_bench wayland)
 
+echo "== desktop (the portal on a private headless GNOME; a hand answers its dialog)"
+(source tests/e2e/lib.sh && start_gnome && start_hand && start_wev "$work/wev.log" &&
+  wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" && hand move 640 400 && {
+    before=$(pointer_left)
+    build-bench/bench/velmorin_keystroke_bench portal &
+    bench=$!
+    answer_gnome_dialog on "$before"
+    wait "$bench"
+  })
+
 echo "== the program's windows (on the same Xvfb)"
 build-bench/bench/velmorin_gui_bench
 

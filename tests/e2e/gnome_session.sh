@@ -21,55 +21,32 @@ fail() {
 }
 start_gnome || fail "no GNOME session"
 
-# The hand: one command at a time, each answered with "done".
-mkfifo "$work/hand.in"
-/usr/bin/python3 "$here/mutter_hand.py" <"$work/hand.in" >"$work/hand.log" 2>&1 &
-pids+=($!)
-exec 7>"$work/hand.in"
-wait_for 15 grep -q '^ready$' "$work/hand.log" || fail "the hand did not start"
-hand() {
-  local before; before=$(grep -c '^done$' "$work/hand.log" || true)
-  echo "$*" >&7
-  wait_for 10 sh -c "[ \$(grep -c '^done\$' '$work/hand.log') -gt $before ]" || fail "the hand did not do: $*"
-}
-# Headless mutter's seat has no keyboard until one has typed, and no pointer until one moved.
-hand key 0xffe1
-hand move 5 5
+start_hand || fail "the hand did not start"
+start_wev "$work/wev.log"
+wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" || fail "wev did not get the keyboard"
+pointer_entered_more_than() { [ "$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)" -gt "$1" ]; }
 
-# The program, started first, goes down to the bottom of the monitor (dragged by its title bar)
-# so that the wev window, 640x480 in the middle of the monitor (320,106 to 960,586), stays in
-# sight beside it.
+# The program opens at the top left, over wev (640x480 in the middle of the monitor: 320,106 to
+# 960,586), and takes the keyboard from it. Its splash goes at a key or after three seconds;
+# then the program is dragged by its title bar to the bottom of the monitor, which leaves wev in
+# sight: the pointer, moved there, enters wev.
 printf '%s\r\n' 'Lbl：*top' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
   'Ost：文字列の [ ABC ] を自動的に入力する' 'Jmp：次はラベル [ top ] から処理を続ける' |
   iconv -f UTF-8 -t CP932 >"$work/typing.vt2"
 (cd "$work" && exec "$program" typing.vt2) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-sleep 3  # nothing on a bare mutter tells when a window is shown
-hand key 0xff1b  # the splash closes at a key
-sleep 0.5
+wait_for 20 grep -q 'wl_keyboard\] leave' "$work/wev.log" || fail "the program did not show"
+hand key 0xff1b
+sleep 3.5
+entered=$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)
 hand move 500 64
 hand press
 for y in 100 300 500 620; do hand move 500 "$y"; done
 hand release
 title_bar='200 620'
-
-start_wev "$work/wev.log"
-wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" || fail "wev did not get the keyboard"
-pointer_left() { grep -c 'wl_pointer\] leave' "$work/wev.log" || true; }
-pointer_left_more_than() { [ "$(pointer_left)" -gt "$1" ]; }
-
-# The desktop's dialog comes up in the middle of the monitor, under the pointer left there over
-# wev, which sees the pointer leave. The hand switches on "Allow remote interaction" if asked,
-# then presses Share.
-answer_dialog() {  # answer_dialog on|off POINTER_LEFT_BEFORE
-  wait_for 20 pointer_left_more_than "$2" || fail "no dialog"
-  sleep 0.5  # the dialog is drawn
-  if [ "$1" = on ]; then hand move 830 472; hand click; sleep 0.2; fi
-  hand move 852 273
-  answered=${EPOCHREALTIME/./}
-  hand click
-}
+hand move 640 300
+wait_for 5 pointer_entered_more_than "$entered" || fail "the program's window did not move off wev"
 
 run_runner() {  # run_runner FILE on|off: sets $status
   hand move 640 400
@@ -77,7 +54,7 @@ run_runner() {  # run_runner FILE on|off: sets $status
   (cd "$work" && exec "$runner" --utf8 --desktop auto "$1") >"$work/runner.log" 2>&1 &
   local pid=$!
   pids+=($pid)
-  answer_dialog "$2" "$before"
+  answer_gnome_dialog "$2" "$before" || fail "no dialog"
   status=0
   wait "$pid" || status=$?
 }
@@ -131,7 +108,7 @@ program_run() {  # program_run on|again
   typed=$(events)
   hand key 0xffe1+0xff09 0x20  # the start question: OK is the button before Cancel
   started=${EPOCHREALTIME/./}
-  [ "$1" = on ] && answer_dialog on "$before"
+  if [ "$1" = on ]; then answer_gnome_dialog on "$before" || fail "no dialog"; fi
   wait_for 20 more_events_than $((typed + 4)) || fail "the program's run does not type"
   echo "the program on GNOME ($1): from the start question's OK to the first event $(( ($(first_event_after "$work/wev.log" "$started") - started) / 1000 )) ms"
   "$program" --stop || fail "--stop found no run"

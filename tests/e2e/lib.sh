@@ -8,7 +8,8 @@ pids=()
 groups=()  # process groups of a desktop session's daemons, with whatever they started
 
 cleanup() {
-  for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+  # Headless mutter spins on SIGTERM instead of ending: the sessions' daemons go at once.
+  for group in "${groups[@]}"; do kill -KILL -- "-$group" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -168,6 +169,41 @@ wev_events() {  # wev_events LOG
        /wl_pointer\] button: serial/ { split($0, a, "serial: "); split(a[2], b, ";"); s = b[1];
          if (!(s in seen)) { seen[s] = 1; st = ($0 ~ /state: 1/) ? "pressed" : "released";
            match($0, /button: [0-9]+/); print "button " substr($0, RSTART + 8, RLENGTH - 8) " " st } }' "$1"
+}
+
+# The user's hand on the private mutter (mutter_hand.py): `hand COMMAND` waits until it is done.
+# Headless mutter's seat has no keyboard until one has typed, and no pointer until one moved:
+# the hand gives it both.
+start_hand() {
+  mkfifo "$work/hand.in"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/mutter_hand.py" <"$work/hand.in" >"$work/hand.log" 2>&1 &
+  pids+=($!)
+  exec 7>"$work/hand.in"
+  wait_for 15 grep -q '^ready$' "$work/hand.log" || return 1
+  hand key 0xffe1
+  hand move 5 5
+}
+hand() {
+  local before; before=$(grep -c '^done$' "$work/hand.log" || true)
+  echo "$*" >&7
+  wait_for 10 sh -c "[ \$(grep -c '^done\$' '$work/hand.log') -gt $before ]" ||
+    { echo "the hand did not do: $*" >&2; return 1; }
+}
+
+# How often the pointer left wev ($work/wev.log).
+pointer_left() { grep -c 'wl_pointer\] leave' "$work/wev.log" || true; }
+pointer_left_more_than() { [ "$(pointer_left)" -gt "$1" ]; }
+
+# GNOME's dialog for remote control comes up in the middle of the monitor, under the pointer
+# left there over wev, which sees the pointer leave. The hand switches on "Allow remote
+# interaction" if asked, then presses Share ($answered: when).
+answer_gnome_dialog() {  # answer_gnome_dialog on|off POINTER_LEFT_BEFORE
+  wait_for 20 pointer_left_more_than "$2" || { echo "no dialog" >&2; return 1; }
+  sleep 0.5  # the dialog is drawn
+  if [ "$1" = on ]; then hand move 830 472; hand click; sleep 0.2; fi
+  hand move 852 273
+  answered=${EPOCHREALTIME/./}
+  hand click
 }
 
 # A private headless GNOME: mutter on a 1280x800 monitor with GNOME's portal. Its dialog for

@@ -185,6 +185,8 @@ TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
     finish(runner);
     EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
     EXPECT_TRUE(runner.readAllStandardOutput().startsWith("wait 1\n"));
+    // QTemporaryDir cannot name this file to remove it.
+    std::remove(name.constData());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "language/linewriters.h"
 #include "shell/recordingcontrol.h"
 
+#include <QDir>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,9 +63,11 @@ class RecordingTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // QSettings reads XDG_CONFIG_HOME once per process: one folder serves every test, emptied
+    // before each.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit()); }
     void init() {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+        QVERIFY(QDir(m_home.path()).removeRecursively());
         m_capture = std::make_unique<FakeCapture>();
         m_editor = std::make_unique<Editor>();
         m_editor->window.show();
@@ -73,7 +76,6 @@ private Q_SLOTS:
     void cleanup() {
         m_editor.reset();  // the window's recording control before the capture it stops
         m_capture.reset();
-        m_home.reset();
     }
 
     void recordsAfterTheCountdownAndAppendsTheLines() {
@@ -193,7 +195,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    QTemporaryDir m_home;
     std::unique_ptr<FakeCapture> m_capture;
     std::unique_ptr<Editor> m_editor;
 };
