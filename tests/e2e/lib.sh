@@ -214,3 +214,70 @@ start_gnome() {
   session_daemon mutter mutter --headless --wayland --no-x11 --virtual-monitor 1280x800
   start_portal /usr/libexec/xdg-desktop-portal-gnome
 }
+
+# A private headless KDE (Plasma 5.27): kwin on a virtual 1280x800 output with KDE's portal,
+# which grants remote control without a dialog. kwin_wayland carries a file capability that a
+# container refuses to execute, so a plain copy of it runs; permission checks are off so that the
+# portal may use kwin's privileged protocols. kwin's scripts print to its log (kwin_script).
+start_kde() {
+  desktop=KDE
+  start_session_bus kde.portal || return 1
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  session_env=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting.debug=true)
+  session_daemon kwin "$work/kwin_wayland" --virtual --width 1280 --height 800 --no-lockscreen \
+    --socket wayland-0
+  session_env=(QT_QPA_PLATFORM=wayland)
+  local backend
+  for backend in /usr/lib/*/libexec/xdg-desktop-portal-kde /usr/libexec/xdg-desktop-portal-kde; do
+    [ -x "$backend" ] && break
+  done
+  start_portal "$backend"
+}
+
+# Runs this JavaScript once in kwin's scripting and prints the lines it hands to say(TEXT).
+# kwin prints them to its log, each behind a mark of this run.
+kwin_script() {  # kwin_script JS
+  local mark=kwin$RANDOM$RANDOM id
+  printf 'function say(text) { print("%s " + text); }\n%s\nprint("%s end");\n' \
+    "$mark" "$1" "$mark" >"$work/$mark.js"
+  id=$(gdbus call --session -d org.kde.KWin -o /Scripting \
+    -m org.kde.kwin.Scripting.loadScript "$work/$mark.js" "$mark") || return 1
+  gdbus call --session -d org.kde.KWin -o "/${id//[!0-9]/}" -m org.kde.kwin.Script.run \
+    >/dev/null || return 1
+  wait_for 10 grep -q "^js: $mark end$" "$work/kwin.log" || return 1
+  gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.unloadScript \
+    "$mark" >/dev/null || true
+  sed -n "s/^js: $mark //p" "$work/kwin.log" | sed '$d'
+}
+
+# kwin's windows, one a line: "* X Y WIDTH HEIGHT CAPTION", with "-" in place of "*" for every
+# window but the active one.
+kde_windows() {
+  kwin_script 'var all = workspace.clientList();
+for (var i = 0; i < all.length; i++) {
+  var g = all[i].frameGeometry;
+  say((all[i] == workspace.activeClient ? "*" : "-") + " " + g.x + " " + g.y + " " + g.width +
+      " " + g.height + " " + all[i].caption);
+}'
+}
+# Whether a window's caption matches this extended regular expression (anchored at both ends).
+kde_has_window() { kde_windows | grep -Eq "^. (-?[0-9]+ ){4}($1)$"; }
+kde_active() { kde_windows | grep -Eq "^\* (-?[0-9]+ ){4}($1)$"; }
+
+# Gives the keyboard to the newest window whose caption matches this regular expression (the
+# same in JavaScript as in grep: no quotes, no backslashes), moving its top left corner to X, Y
+# when given, and waits until it is active there.
+kde_focus() {  # kde_focus CAPTION [X Y]
+  local move=
+  [ $# -lt 3 ] || move="c.frameGeometry = {x: $2, y: $3, width: c.frameGeometry.width,
+    height: c.frameGeometry.height};"
+  kwin_script "var all = workspace.clientList(), re = new RegExp('^($1)\$'), c = null;
+for (var i = 0; i < all.length; i++) if (re.test(all[i].caption)) c = all[i];
+if (c) { $move workspace.activeClient = c; }" >/dev/null || return 1
+  if [ $# -lt 3 ]; then
+    wait_for 10 kde_active "$1"
+  else
+    wait_for 10 kde_active_at "$@"
+  fi
+}
+kde_active_at() { kde_windows | grep -Eq "^\\* $2 $3 [0-9]+ [0-9]+ ($1)$"; }
