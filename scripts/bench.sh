@@ -36,6 +36,9 @@ echo "== desktop (the portal on a private headless GNOME; a hand answers its dia
     wait "$bench"
   })
 
+echo "== desktop (the portal on a private headless KDE, which grants it without asking)"
+(source tests/e2e/lib.sh && start_kde && build-bench/bench/velmorin_keystroke_bench portal)
+
 echo "== the program's windows (on the same Xvfb)"
 build-bench/bench/velmorin_gui_bench
 

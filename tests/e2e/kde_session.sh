@@ -30,7 +30,7 @@ start_kde || fail "no KDE session"
 # each of its input events (keys, buttons, pointer moves) arrived to $work/wev-NAME.times.
 wev_group=
 group_gone() { ! kill -0 -- "-$1" 2>/dev/null; }
-start_wev() {  # start_wev NAME
+open_wev() {  # open_wev NAME
   if [ -n "$wev_group" ]; then
     kill -- "-$wev_group" 2>/dev/null || true
     wait_for 10 group_gone "$wev_group" || fail "wev did not end"
@@ -96,7 +96,7 @@ printf '%s\r\n' \
   'Wai：[ 20 ] ミリ秒停止する' \
   'Bin：変数保管庫 [ 1 ] 段目のフルパスより [ p ] バイト目の値を変数 [ f ] で受け取る' \
   'If*：[ f＝48 ] の条件を満たしたら、次はラベル [ wait ] から処理を続ける' >"$work/input.vt2"
-start_wev runner
+open_wev runner
 printf '0' >"$work/flag.bin"
 started=${EPOCHREALTIME/./}
 (cd "$work" && exec "$runner" --utf8 --desktop auto input.vt2) >"$work/runner.log" 2>&1 &
@@ -116,8 +116,8 @@ moved=$(grep -nE '\] (enter|motion): .*x, y: 100\.000000, 200\.000000' "$log" | 
 clicked=$(grep -n '\] button: ' "$log" | head -1 | cut -d: -f1)
 [ -n "$moved" ] || fail "the pointer never came to 100, 200 in wev"
 [ -n "$clicked" ] && [ "$moved" -lt "$clicked" ] || fail "no click after the pointer came"
-same_or_fail "wev saw other input from the runner" 'button: 272 pressed
-button: 272 released
+same_or_fail "wev saw other input from the runner" 'button 272 pressed
+button 272 released
 key o
 key k
 key 7
@@ -130,7 +130,7 @@ key F5' "$(seen_by runner)"
 # to type, and its exit status tells a script that not everything was done.
 printf '%s\r\n' 'Dst：アクティブなウインドウを破棄する' 'Ost：文字列の [ Z ] を自動的に入力する' \
   >"$work/close.vt2"
-start_wev close
+open_wev close
 status=0
 (cd "$work" && exec "$runner" --utf8 --desktop auto close.vt2) >"$work/runner.log" 2>&1 ||
   status=$?
@@ -177,7 +177,7 @@ hand() {  # hand COMMAND: sends it to the hand and waits until it is done
 }
 read -r -t 60 ready <&"${HAND[0]}" && [ "$ready" = ready ] || fail "the hand has no portal session"
 
-start_wev program
+open_wev program
 (cd "$work" && exec "$program" prog.vt2) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
@@ -213,8 +213,8 @@ program_sessions() {
 
 start_run
 wait_for 20 saw program 'key 7' 1 || fail "the program's run did not type"
-same_or_fail "wev saw other input from the program's first run" 'button: 272 pressed
-button: 272 released
+same_or_fail "wev saw other input from the program's first run" 'button 272 pressed
+button 272 released
 key o
 key k
 key 7' "$(seen_by program)"
@@ -228,8 +228,8 @@ start_run
 wait_for 20 saw program 'key 7' 2 || fail "the program's second run did not type"
 echo "KDE: from OK in the program's second run to the first event wev saw: $(ms_to_first_event program "$run_started") ms"
 same_or_fail "wev saw other input from the program's second run" "$(printf '%s\n' \
-  'button: 272 pressed' 'button: 272 released' 'key o' 'key k' 'key 7' \
-  'button: 272 pressed' 'button: 272 released' 'key o' 'key k' 'key 7')" "$(seen_by program)"
+  'button 272 pressed' 'button 272 released' 'key o' 'key k' 'key 7' \
+  'button 272 pressed' 'button 272 released' 'key o' 'key k' 'key 7')" "$(seen_by program)"
 same_or_fail "the second run opened another portal session" "$sessions" "$(program_sessions)"
 close_box "the second run"
 
