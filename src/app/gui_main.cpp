@@ -12,6 +12,7 @@
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
+#include "shell/focussettle.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/recordingcontrol.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     velmorin::appearance::apply(app);
+    velmorin::trackFocusChanges();
 
     // Dst with the program's own window in front closes it through Qt, which ends the program.
     // X11 names the window; a Wayland compositor names no window of ours to us, but ours is the

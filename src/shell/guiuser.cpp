@@ -1,5 +1,6 @@
 #include "shell/guiuser.h"
 
+#include "shell/focussettle.h"
 #include "shell/messageboxes.h"
 
 namespace velmorin {
@@ -27,6 +28,8 @@ void GuiUser::message(const QString& text) {
         return;
     showRunningLine();
     m_boxes.message(&m_window, text);
+    // The run goes on only once the keyboard is back where the box took it from.
+    waitForFocusToSettle(&m_window);
 }
 
 bool GuiUser::question(const QString& text) {

@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "shell/appearance.h"
 #include "shell/checkwindow.h"
+#include "shell/focussettle.h"
 #include "shell/messageboxes.h"
 #include "shell/recovery.h"
 #include "shell/storewindow.h"
@@ -525,6 +526,8 @@ void MainWindow::closeCommandWindows() {
 void MainWindow::showStoreWindows() {
     showVariables();
     showKeep();
+    // The panels took the focus; the run's first click must not lose the keyboard to that.
+    waitForFocusToSettle(this);
 }
 
 void MainWindow::unlockEditing() {

@@ -145,12 +145,10 @@ kde_has_window wev || fail "wev was closed"
 # default, OK the button before it) runs it; a hand on the portal presses the keys. The run clicks
 # wev, which takes the keyboard, and types into it; it ends with the pointer elsewhere, so that
 # wev sees the next run's first move at once. While forever.bin holds "1", the run types for ever
-# instead. The wait before the click: when the question closes, Qt asks kwin (xdg-activation) to
-# activate the main window again, and a click on wev before that request is through loses the
-# keyboard to the main window.
+# instead. The run clicks at once: the program's own focus changes when it starts (each of which
+# has Qt ask kwin to activate the main window again) must have landed before its first click.
 printf '%s\r\n' \
   'Pos：マウスの座標を [ 100 , 200 ] に変更する' \
-  'Wai：[ 300 ] ミリ秒停止する' \
   'Clk：マウスの [ 左ボタン ] をクリックする' \
   'Var：変数 [ f ] の準備をする' \
   'Var：変数 [ p ] の準備をする' \

@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+namespace velmorin {
+
+// On Wayland each change of the keyboard focus inside the program (a box closing, a panel
+// activated, a focused button disabled) has the toolkit ask the compositor, a round trip later,
+// to activate the window again. A run must not click or type into another window before those
+// requests have landed, or the keyboard comes back to the program after the run's click gave it
+// away. Elsewhere the focus moves at once and nothing waits.
+
+// Notes the time of every focus change from now on; call once, early.
+void trackFocusChanges();
+
+// Returns once the window is active and the focus has been still for a while, with a limit for
+// a window manager that gives the keyboard elsewhere.
+void waitForFocusToSettle(QWidget* window);
+
+}  // namespace velmorin
