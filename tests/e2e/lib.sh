@@ -23,6 +23,17 @@ start_x() {
   start_private_x "$work" 1280x900x24 wm
 }
 
+# Milliseconds from START (microseconds, as ${EPOCHREALTIME/./}) until FILE has a line matching
+# PATTERN, polled every 5 ms for at most 10 s; for the figures a test prints, never checked.
+ms_until_line() {  # ms_until_line FILE PATTERN START
+  local i
+  for ((i = 0; i < 2000; i++)); do
+    grep -q "$2" "$1" 2>/dev/null && break
+    sleep 0.005
+  done
+  echo $(( (${EPOCHREALTIME/./} - $3) / 1000 ))
+}
+
 # Windows by title, as xdotool searches them (regular expressions).
 window_with() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_with "$1")" ]; }

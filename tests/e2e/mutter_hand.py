@@ -1,15 +1,14 @@
 #!/usr/bin/python3
 # The user's hand on a private headless mutter, through mutter's own remote-desktop interface on
-# the session bus: it answers the portal's dialog as a person would. Reads commands on stdin, one
-# a line, and prints "done" after each:
-#   move X Y      the pointer to X, Y on the monitor
-#   click         the left button pressed and released
-#   press/release the left button pressed, or released (to drag)
-#   key SYM...    each keysym (0xff0d …) pressed and released; SYM+SYM… a chord
-# Prints "ready" once the session has started. The session ends when stdin closes.
+# the session bus: it answers the portal's dialog as a person would. It reads the commands of
+# hand_commands.py on stdin and prints "ready" once its session has started; the session ends
+# when stdin closes.
 import sys
 
 from gi.repository import Gio, GLib
+
+sys.dont_write_bytecode = True  # nothing written beside the tests
+from hand_commands import serve  # noqa: E402
 
 MUTTER = 'org.gnome.Mutter'
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -41,25 +40,6 @@ def notify(method, signature, *args):
 
 
 BTN_LEFT = 0x110
-print('ready', flush=True)
-for line in sys.stdin:
-    words = line.split()
-    if not words:
-        continue
-    if words[0] == 'move':
-        notify('NotifyPointerMotionAbsolute', '(sdd)', stream, float(words[1]), float(words[2]))
-    elif words[0] == 'click':
-        notify('NotifyPointerButton', '(ib)', BTN_LEFT, True)
-        notify('NotifyPointerButton', '(ib)', BTN_LEFT, False)
-    elif words[0] in ('press', 'release'):
-        notify('NotifyPointerButton', '(ib)', BTN_LEFT, words[0] == 'press')
-    elif words[0] == 'key':
-        for chord in words[1:]:
-            syms = [int(sym, 0) for sym in chord.split('+')]
-            for sym in syms:
-                notify('NotifyKeyboardKeysym', '(ub)', sym, True)
-            for sym in reversed(syms):
-                notify('NotifyKeyboardKeysym', '(ub)', sym, False)
-    else:
-        print('unknown command: ' + line.strip(), file=sys.stderr, flush=True)
-    print('done', flush=True)
+serve(lambda x, y: notify('NotifyPointerMotionAbsolute', '(sdd)', stream, x, y),
+      lambda down: notify('NotifyPointerButton', '(ib)', BTN_LEFT, down),
+      lambda sym, down: notify('NotifyKeyboardKeysym', '(ub)', sym, down))

@@ -1,15 +1,14 @@
 #!/usr/bin/python3
 # The user's hand on a private desktop whose remote-desktop portal grants control without a
-# dialog (KDE's): a session of org.freedesktop.portal.RemoteDesktop of its own. Reads commands on
-# stdin, one a line, and prints "done" after each:
-#   move X Y      the pointer to X, Y on the (first) monitor
-#   click         the left button pressed and released
-#   key SYM...    each keysym (0xff0d …) pressed and released; SYM+SYM… is a chord, pressed in
-#                 order and released in reverse (0xffe1+0xff09 is shift+Tab)
-# Prints "ready" once the session has started. The session ends when stdin closes.
+# dialog (KDE's): a session of org.freedesktop.portal.RemoteDesktop of its own. It reads the
+# commands of hand_commands.py on stdin and prints "ready" once its session has started; the
+# session ends when stdin closes.
 import sys
 
 from gi.repository import Gio, GLib
+
+sys.dont_write_bytecode = True  # nothing written beside the tests
+from hand_commands import serve  # noqa: E402
 
 SERVICE = 'org.freedesktop.portal.Desktop'
 OBJECT = '/org/freedesktop/portal/desktop'
@@ -72,23 +71,6 @@ def notify(method, signature, *args):
     call(REMOTE, method, GLib.Variant(f'(oa{{sv}}{signature})', (session, {}, *args)))
 
 
-print('ready', flush=True)
-for line in sys.stdin:
-    words = line.split()
-    if not words:
-        continue
-    if words[0] == 'move':
-        notify('NotifyPointerMotionAbsolute', 'udd', stream, float(words[1]), float(words[2]))
-    elif words[0] == 'click':
-        notify('NotifyPointerButton', 'iu', BTN_LEFT, 1)
-        notify('NotifyPointerButton', 'iu', BTN_LEFT, 0)
-    elif words[0] == 'key':
-        for chord in words[1:]:
-            syms = [int(sym, 0) for sym in chord.split('+')]
-            for sym in syms:
-                notify('NotifyKeyboardKeysym', 'iu', sym, 1)
-            for sym in reversed(syms):
-                notify('NotifyKeyboardKeysym', 'iu', sym, 0)
-    else:
-        print('unknown command: ' + line.strip(), file=sys.stderr, flush=True)
-    print('done', flush=True)
+serve(lambda x, y: notify('NotifyPointerMotionAbsolute', 'udd', stream, x, y),
+      lambda down: notify('NotifyPointerButton', 'iu', BTN_LEFT, int(down)),
+      lambda sym, down: notify('NotifyKeyboardKeysym', 'iu', sym, int(down)))

@@ -68,9 +68,11 @@ printf '%s\r\n' \
 
 start_receiver
 printf '0' >"$work/flag.bin"
+started=${EPOCHREALTIME/./}
 (cd "$work" && exec "$runner" --utf8 --desktop wayland input.vt2) >"$work/runner.log" 2>&1 &
 runner_pid=$!
 pids+=($runner_pid)
+echo "sway: from the runner's start to the first click $(ms_until_line "$work/receiver.log" '^button-press' "$started") ms"
 
 # The clipboard is read while another window has the focus and the runner waits, alive.
 wait_for 30 grep -q '^clipboard ' "$work/runner.log" || fail "the run never set the clipboard"

@@ -19,9 +19,11 @@ wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "receiver window did 
 wait_for 5 sh -c 'xprop -root _NET_ACTIVE_WINDOW | grep -vq "0x0$"' || fail "no active window"
 
 printf '0' >"$work/flag.bin"
+started=${EPOCHREALTIME/./}
 (cd "$work" && exec "$runner" --utf8 --desktop x11 "$here/input.vt2") >"$work/runner.log" 2>&1 &
 runner_pid=$!
 pids+=($runner_pid)
+echo "X11: from the runner's start to the first click $(ms_until_line "$work/receiver.log" '^button-press' "$started") ms"
 
 wait_for 30 grep -q '^clipboard ' "$work/runner.log" || fail "the run never set the clipboard"
 clip=$(xclip -o -selection clipboard 2>&1) || fail "xclip could not read the clipboard: $clip"
