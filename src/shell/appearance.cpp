@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include <limits>
+#include <algorithm>
 
 namespace velmorin::appearance {
 
@@ -37,31 +39,57 @@ void apply(QApplication& app) {
 
 namespace {
 
-// Every size up to `largest` ("48x48/apps/velmorin2.png": one folder per size). Given the size,
-// the icon reads a file only when that size is drawn; listing the folders without a name filter
-// needs no regular expression engine at start.
-QIcon iconUpTo(int largest) {
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString& folder : icons.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const int size = folder.section(u'x', 0, 0).toInt();
-        if (size > 0 && size <= largest)
-            icon.addFile(icons.filePath(folder + QStringLiteral("/apps/velmorin2.png")),
-                         QSize(size, size));
+// The pictures' sizes, smallest first ("48x48/apps/velmorin2.png": one folder per size). Listing
+// the folders without a name filter needs no regular expression engine at start.
+QDir icons() {
+    return QDir(QStringLiteral(":/icons"));
+}
+
+QList<int> iconSizes() {
+    QList<int> sizes;
+    for (const QString& folder : icons().entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (const int size = folder.section(u'x', 0, 0).toInt(); size > 0)
+            sizes.append(size);
     }
-    return icon;
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+// Named as PNG, so that no image plugin is loaded to sniff at it (as Qt's icon does with every
+// file it is given).
+QPixmap iconPicture(int size) {
+    QImageReader reader(icons().filePath(QStringLiteral("%1x%1/apps/velmorin2.png").arg(size)),
+                        "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImageReader(&reader);
 }
 
 }  // namespace
 
-QIcon programIcon() {
-    return iconUpTo(std::numeric_limits<int>::max());
+QPixmap programPixmap(QSize size) {
+    const QList<int> sizes = iconSizes();
+    if (sizes.isEmpty())
+        return {};
+    // Qt's icon reads every picture it is given at once; only the one drawn is read here.
+    const int wanted = std::max(size.width(), size.height());
+    const auto best =
+        std::find_if(sizes.begin(), sizes.end(), [wanted](int each) { return each >= wanted; });
+    return iconPicture(best != sizes.end() ? *best : sizes.last())
+        .scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QIcon windowIcon() {
+    // Built once, when apply() gives it to the application: reading the pictures is its cost.
+    if (const QIcon set = QGuiApplication::windowIcon(); !set.isNull())
+        return set;
     // A title bar or a task bar draws at most 64 px; the window system is sent every size a
     // window's icon holds, so the large ones stay with the desktop entry.
-    return iconUpTo(64);
+    QIcon icon;
+    for (const int size : iconSizes()) {
+        if (size <= 64)
+            icon.addPixmap(iconPicture(size));
+    }
+    return icon;
 }
 
 }  // namespace velmorin::appearance

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QApplication;
@@ -16,8 +18,9 @@ inline const QString kPGothic = QStringLiteral(u"ＭＳ Ｐゴシック");
 // dialogs and buttons.
 void apply(QApplication& app);
 
-// The program icon: the pictures rendered at build time from the icon the desktop shows.
-QIcon programIcon();
+// The program icon (rendered at build time from the icon the desktop shows) at this size, from
+// the smallest picture that is at least as large.
+QPixmap programPixmap(QSize size);
 // The sizes a window's title bar and the task bar draw.
 QIcon windowIcon();
 

@@ -27,7 +27,7 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     logo->setObjectName(QStringLiteral("imgLogo"));
     const QRect logoRect = twips::rect(120, 240, 1815, 1815);
     logo->setGeometry(logoRect);
-    logo->setPixmap(appearance::programIcon().pixmap(logoRect.size()));
+    logo->setPixmap(appearance::programPixmap(logoRect.size()));
     logo->setScaledContents(true);
 
     QFont versionFont(appearance::kPGothic);
