@@ -92,7 +92,10 @@ printf '%s\r\n' 'Var：変数 [ s ] の準備をする' 'Mov：変数 [ s ] の�
   'Dst：アクティブなウインドウを破棄する' 'Ost：文字列の [ D ] を自動的に入力する' >"$work/cant.vt2"
 run_runner cant.vt2 on
 [ "$status" = 1 ] || fail "a run with a Cls and a Dst it could not do ended with $status"
-[ "$(grep -c '^message: ' "$work/runner.log")" -ge 2 ] || fail "Cls and Dst said nothing"
+grep -q '^message: このデスクトップでは、プログラムのウィンドウが前面にあるときしかクリップボード' \
+  "$work/runner.log" || fail "Cls did not say it could not send"
+grep -q '^message: このデスクトップでは他のプログラムのウィンドウを閉じられません$' "$work/runner.log" ||
+  fail "Dst did not say it could not close wev"
 [ "$(wev_events "$work/wev.log" | tail -1)" = 'key d' ] || fail "the run did not go on after Cls and Dst"
 
 # --- The program: F5, the start question, the desktop's dialog; the run clicks into wev and
