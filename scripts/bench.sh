@@ -27,7 +27,7 @@ echo "== desktop (wlroots on a private headless sway)"
 (source tests/e2e/lib.sh && start_sway && build-bench/bench/velmorin_keystroke_bench wayland)
 
 echo "== desktop (the portal on a private headless GNOME; a hand answers its dialog)"
-(source tests/e2e/lib.sh && start_gnome && start_hand && start_wev "$work/wev.log" &&
+(source tests/e2e/lib.sh && start_gnome && start_mutter_hand && start_wev "$work/wev.log" &&
   wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" && hand move 640 400 && {
     before=$(pointer_left)
     build-bench/bench/velmorin_keystroke_bench portal &

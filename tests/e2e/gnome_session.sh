@@ -21,7 +21,7 @@ fail() {
 }
 start_gnome || fail "no GNOME session"
 
-start_hand || fail "the hand did not start"
+start_mutter_hand || fail "the hand did not start"
 start_wev "$work/wev.log"
 wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" || fail "wev did not get the keyboard"
 pointer_entered_more_than() { [ "$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)" -gt "$1" ]; }

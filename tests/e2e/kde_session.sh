@@ -26,24 +26,14 @@ fail() {
 start_kde || fail "no KDE session"
 
 # A wev window of its own for each part, at the top left corner of the screen, active; the one
-# before it is closed. Its record goes to $work/wev-NAME.log, and the time (microseconds) at which
-# each of its input events (keys, buttons, pointer moves) arrived to $work/wev-NAME.times.
-wev_group=
+# before it is closed. Its record goes to $work/wev-NAME.log.
 group_gone() { ! kill -0 -- "-$1" 2>/dev/null; }
 open_wev() {  # open_wev NAME
-  if [ -n "$wev_group" ]; then
+  if [ -n "${wev_group:-}" ]; then
     kill -- "-$wev_group" 2>/dev/null || true
     wait_for 10 group_gone "$wev_group" || fail "wev did not end"
   fi
-  setsid bash -c 'stdbuf -oL wev 2>&1 | while IFS= read -r line; do
-      printf "%s\n" "$line"
-      case $line in
-        *"] key: "* | *"] button: "* | *"wl_pointer] enter: "* | *"wl_pointer] motion: "*)
-          echo "${EPOCHREALTIME/./}" >>"$1" ;;
-      esac
-    done >"$2"' _ "$work/wev-$1.times" "$work/wev-$1.log" &
-  wev_group=$!
-  groups+=("$wev_group")
+  start_wev "$work/wev-$1.log"
   wait_for 15 kde_has_window wev || fail "no wev window"
   kde_focus wev 0 0 || fail "wev did not become active at 0, 0"
 }
@@ -61,9 +51,9 @@ held_in() {  # held_in NAME
          down[what] = ($0 ~ /state: 1/) }
        END { for (what in down) if (down[what]) print what }' "$work/wev-$1.log"
 }
-# Milliseconds from a time (microseconds) to the first input event wev saw after it.
+# Milliseconds from a time (microseconds) to the first key or button wev saw after it.
 ms_to_first_event() {  # ms_to_first_event NAME START
-  awk -v start="$2" '$1 >= start { printf "%d", ($1 - start) / 1000; exit }' "$work/wev-$1.times"
+  echo $(( ($(first_event_after "$work/wev-$1.log" "$2") - $2) / 1000 ))
 }
 same_or_fail() {  # same_or_fail WHAT EXPECTED ACTUAL
   if [ "$2" != "$3" ]; then
@@ -165,15 +155,7 @@ printf '%s\r\n' \
   'Ost：文字列の [ OK7 ] を自動的に入力する' \
   'Pos：マウスの座標を [ 120 , 220 ] に変更する' | iconv -f UTF-8 -t CP932 >"$work/prog.vt2"
 printf '0' >"$work/forever.bin"
-coproc HAND { exec /usr/bin/python3 "$here/portal_hand.py" 2>"$work/hand.log"; }
-pids+=($HAND_PID)
-hand() {  # hand COMMAND: sends it to the hand and waits until it is done
-  local reply=
-  echo "$*" >&"${HAND[1]}"
-  read -r -t 30 reply <&"${HAND[0]}" || true
-  [ "$reply" = done ] || fail "the hand did not do '$*'"
-}
-read -r -t 60 ready <&"${HAND[0]}" && [ "$ready" = ready ] || fail "the hand has no portal session"
+start_hand portal_hand.py || fail "the hand has no portal session"
 
 open_wev program
 (cd "$work" && exec "$program" prog.vt2) >"$work/program.log" 2>&1 &

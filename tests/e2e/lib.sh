@@ -159,11 +159,13 @@ start_portal() {  # start_portal BACKEND_PATH
     { echo "the portal did not start" >&2; return 1; }
 }
 
-# wev, its every line stamped with the time it came (microseconds), to LOG.
+# wev, its every line stamped with the time it came (microseconds), to LOG; $wev_group is its
+# process group.
 start_wev() {  # start_wev LOG
   setsid bash -c 'stdbuf -oL wev 2>&1 | while IFS= read -r line; do
     printf "%s %s\n" "${EPOCHREALTIME/./}" "$line"; done >"$1"' _ "$1" &
-  groups+=($!)
+  wev_group=$!
+  groups+=($wev_group)
 }
 # The stamp of the first key or button event after this one.
 first_event_after() {  # first_event_after LOG MICROSECONDS
@@ -182,23 +184,31 @@ wev_events() {  # wev_events LOG
            match($0, /button: [0-9]+/); print "button " substr($0, RSTART + 8, RLENGTH - 8) " " st } }' "$1"
 }
 
-# The user's hand on the private mutter (mutter_hand.py): `hand COMMAND` waits until it is done.
-# Headless mutter's seat has no keyboard until one has typed, and no pointer until one moved:
-# the hand gives it both.
-start_hand() {
+# The user's hand, a script beside this one that reads the commands of hand_commands.py:
+# mutter_hand.py (GNOME, through mutter's own interface) or portal_hand.py (a desktop whose
+# portal grants without asking). `hand COMMAND` waits until it is done.
+start_hand() {  # start_hand SCRIPT
   mkfifo "$work/hand.in"
-  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/mutter_hand.py" <"$work/hand.in" >"$work/hand.log" 2>&1 &
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/$1" <"$work/hand.in" >"$work/hand.log" 2>&1 &
   pids+=($!)
   exec 7>"$work/hand.in"
-  wait_for 15 grep -q '^ready$' "$work/hand.log" || return 1
+  wait_for 60 grep -q '^ready$' "$work/hand.log"
+}
+# Headless mutter's seat has no keyboard until one has typed, and no pointer until one moved:
+# the hand on it gives it both.
+start_mutter_hand() {
+  start_hand mutter_hand.py || return 1
   hand key 0xffe1
   hand move 5 5
 }
 hand() {
   local before; before=$(grep -c '^done$' "$work/hand.log" || true)
   echo "$*" >&7
-  wait_for 10 sh -c "[ \$(grep -c '^done\$' '$work/hand.log') -gt $before ]" ||
-    { echo "the hand did not do: $*" >&2; return 1; }
+  wait_for 30 sh -c "[ \$(grep -c '^done\$' '$work/hand.log') -gt $before ]" && return 0
+  echo "the hand did not do: $*" >&2
+  # A test's own report, with its logs, where it has one.
+  if declare -F fail >/dev/null; then fail "the hand did not do '$*'"; fi
+  return 1
 }
 
 # How often the pointer left wev ($work/wev.log).
