@@ -46,6 +46,19 @@ keys_to() {  # keys_to TITLE KEY...
   xdotool key "$@"
 }
 
+# Presses Return in the window with this title, but only once it has the keyboard: a Return sent
+# while the activation has not landed goes to whatever window a run clicked last. True once no
+# such window is left; retry it with wait_for.
+return_to() {  # return_to TITLE
+  local id
+  id=$(window_with "$1") || true
+  [ -n "$id" ] || return 0
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  [ "$(xdotool getactivewindow 2>/dev/null)" != "$id" ] || xdotool key Return
+  sleep 0.3
+  no_window "$1"
+}
+
 # Waits for a window with this title other than the one given (a message box that follows
 # another with the same caption).
 another_window() {  # another_window TITLE OLD_ID

@@ -96,8 +96,7 @@ stop_and_measure() {  # stop_and_measure COMMAND...
   [ "$(events)" = "$after" ] || fail "input arrived after the stop"
   nothing_held || fail "a key or button is left down after $*"
   ! grep -q '^key-press Pause' "$work/receiver.log" || fail "the stop key reached the focused window"
-  keys_to "$box_title" Return
-  wait_for 5 no_window "$box_title" || fail "the stopped message did not close"
+  wait_for 5 return_to "$box_title" || fail "the stopped message did not close"
   echo $(( shown - start ))
 }
 

@@ -111,18 +111,9 @@ grep -q '^stopped$' "$work/runner.log" || fail "the runner did not say stopped"
 nothing_held || fail "a key or button is left down after --stop"
 # Each program shows its stopped message; both stay, neither took the other's socket. Return
 # goes only to a box that has the keyboard: one closing may still be listed a moment.
-close_box() {
-  local id
-  id=$(window_with "$box_title") || true
-  [ -n "$id" ] || return 0
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || return 0
-  [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && xdotool key Return
-  sleep 0.3
-}
 wait_for 5 has_window "$box_title" || fail "no stopped message"
 sleep 0.5
-for _ in 1 2 3 4 5 6 7 8; do close_box; done
-wait_for 5 no_window "$box_title" || fail "a stopped message stayed"
+wait_for 8 return_to "$box_title" || fail "a stopped message stayed"
 status=0
 "$program" --stop 2>/dev/null || status=$?
 [ "$status" = 1 ] || fail "--stop with two idle programs answered $status"
