@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLibraryInfo>
@@ -13,14 +14,35 @@
 
 namespace velmorin::appearance {
 
+namespace {
+
+QString pGothicFace = kPGothic;
+
+// The Windows font itself where it is installed, else the first of its stand-ins that is.
+// Naming an installed face spares the font database a sorted search of every installed font
+// for each script a text holds, which it makes whenever the named face is missing and it has
+// to go down a substitution list; characters the face lacks still come from other faces.
+QString installedFace(const QString& wanted, const QStringList& standIns) {
+    QFont::insertSubstitutions(wanted, standIns);
+    if (QFontDatabase::hasFamily(wanted))
+        return wanted;
+    for (const QString& face : standIns) {
+        if (QFontDatabase::hasFamily(face))
+            return face;
+    }
+    return wanted;
+}
+
+}  // namespace
+
 void apply(QApplication& app) {
     // IPA Gothic has the metrics of the Windows font; Noto CJK is the fallback.
-    QFont::insertSubstitutions(
+    const QString gothicFace = installedFace(
         kGothic, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
                   QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(kPGothic,
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont font(kGothic, 9);
+    pGothicFace =
+        installedFace(kPGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont font(gothicFace, 9);
     font.setStyleHint(QFont::TypeWriter);
     app.setFont(font);
     app.setApplicationName(kCaption);
@@ -90,6 +112,10 @@ QIcon windowIcon() {
             icon.addPixmap(iconPicture(size));
     }
     return icon;
+}
+
+const QString& proportionalFace() {
+    return pGothicFace;
 }
 
 }  // namespace velmorin::appearance

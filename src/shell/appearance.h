@@ -18,6 +18,10 @@ inline const QString kPGothic = QStringLiteral(u"ＭＳ Ｐゴシック");
 // dialogs and buttons.
 void apply(QApplication& app);
 
+// The installed face that stands for "ＭＳ Ｐゴシック" (itself where it is installed), once
+// apply() has run.
+const QString& proportionalFace();
+
 // The program icon (rendered at build time from the icon the desktop shows) at this size, from
 // the smallest picture that is at least as large.
 QPixmap programPixmap(QSize size);

@@ -32,7 +32,7 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
 
     // The splash's texts are its own, and the gothic face holds every character of them: no
     // search for fallback faces, which costs fontconfig a sort of every installed font per script.
-    QFont versionFont(appearance::kPGothic);
+    QFont versionFont(appearance::proportionalFace());
     versionFont.setPointSizeF(12);
     versionFont.setBold(true);
     versionFont.setStyleStrategy(QFont::NoFontMerging);
@@ -45,7 +45,7 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     version->move(twips::toPixels(4200), twips::toPixels(1920));
     version->resize(m_frame->width() - version->x() - twips::toPixels(120), version->height());
 
-    QFont nameFont(appearance::kPGothic);
+    QFont nameFont(appearance::proportionalFace());
     nameFont.setPointSizeF(32.25);
     nameFont.setBold(true);
     nameFont.setStyleStrategy(QFont::NoFontMerging);
