@@ -90,7 +90,8 @@ await() {  # await LIMIT POLL WHAT LOG COMMAND...
   done
 }
 
-# One start of COMMAND, whose main window is TITLE: sets start_ms, rss_kb and quit_ms. HOLD is
+# One start of COMMAND, whose main window is TITLE: sets start_ms, rss_kb, anon_kb, fonts_kb and
+# quit_ms. HOLD is
 # how long the window stays up before it is closed (the program's splash closes by itself after
 # three seconds; the program is idle once it has gone).
 measure() {  # measure TITLE HOLD COMMAND...
@@ -104,6 +105,11 @@ measure() {  # measure TITLE HOLD COMMAND...
   start_ms=$(((t1 - t0) / 1000))
   sleep 1
   rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$child/status")
+  # What only this process holds (heap, stacks, written pages), and the font files' pages, which
+  # the page cache shares with every process drawing the same faces.
+  anon_kb=$(awk '/^Anonymous:/ {print $2}' "/proc/$child/smaps_rollup")
+  fonts_kb=$(awk '/^[0-9a-f]+-[0-9a-f]+ / {font = $6 ~ /^\/usr\/share\/fonts\//}
+    font && /^Rss:/ {sum += $2} END {print sum + 0}' "/proc/$child/smaps")
   sleep "$hold"
   prepare_close "$title"
   t0=${EPOCHREALTIME/./}
@@ -125,26 +131,36 @@ measure() {  # measure TITLE HOLD COMMAND...
 
 startup() {
   local program_title="Velmorin２ - 無題.vt2" bare_title="bare window"
-  local p_start=() p_rss=() p_quit=() b_start=() b_rss=() b_quit=()
+  local p_start=() p_rss=() p_anon=() p_fonts=() p_quit=()
+  local b_start=() b_rss=() b_anon=() b_fonts=() b_quit=()
   # One start of each first, uncounted: the libraries come into the page cache.
   measure "$bare_title" 0 "$bare"
   measure "$program_title" 2.3 "$launcher"
   for ((i = 0; i < starts; i++)); do
     measure "$program_title" 2.3 "$launcher"
-    p_start+=("$start_ms") p_rss+=("$rss_kb") p_quit+=("$quit_ms")
+    p_start+=("$start_ms") p_rss+=("$rss_kb") p_anon+=("$anon_kb") p_fonts+=("$fonts_kb")
+    p_quit+=("$quit_ms")
     measure "$bare_title" 0 "$bare"
-    b_start+=("$start_ms") b_rss+=("$rss_kb") b_quit+=("$quit_ms")
+    b_start+=("$start_ms") b_rss+=("$rss_kb") b_anon+=("$anon_kb") b_fonts+=("$fonts_kb")
+    b_quit+=("$quit_ms")
   done
   echo "  starts, alternately, $starts each (ms): program ${p_start[*]}; bare window ${b_start[*]}"
-  local ps bs pr br pq bq
+  local ps bs pr br pa ba pf bf pq bq
   ps=$(median "${p_start[@]}") bs=$(median "${b_start[@]}")
   pr=$(median "${p_rss[@]}") br=$(median "${b_rss[@]}")
+  pa=$(median "${p_anon[@]}") ba=$(median "${b_anon[@]}")
+  pf=$(median "${p_fonts[@]}") bf=$(median "${b_fonts[@]}")
   pq=$(median "${p_quit[@]}") bq=$(median "${b_quit[@]}")
-  awk -v ps="$ps" -v bs="$bs" -v pr="$pr" -v br="$br" -v pq="$pq" -v bq="$bq" 'BEGIN {
+  awk -v ps="$ps" -v bs="$bs" -v pr="$pr" -v br="$br" -v pa="$pa" -v ba="$ba" -v pf="$pf" \
+    -v bf="$bf" -v pq="$pq" -v bq="$bq" 'BEGIN {
     printf "  start to main window shown (median): program %d ms, bare window %d ms: %.2f x\n",
       ps, bs, ps / bs
     printf "  resident memory 1 s after (median): program %.1f MiB, bare window %.1f MiB: +%.1f MiB\n",
       pr / 1024, br / 1024, (pr - br) / 1024
+    printf "    of which the process alone holds (anonymous): program %.1f MiB, bare window %.1f MiB: +%.1f MiB\n",
+      pa / 1024, ba / 1024, (pa - ba) / 1024
+    printf "    of which font files (page cache, shared): program %.1f MiB, bare window %.1f MiB\n",
+      pf / 1024, bf / 1024
     printf "  close of the main window to process gone (median): program %d ms, bare window %d ms\n",
       pq, bq }'
 }
