@@ -21,13 +21,16 @@ QString pGothicFace = kPGothic;
 // The Windows font itself where it is installed, else the first of its stand-ins that is.
 // Naming an installed face spares the font database a sorted search of every installed font
 // for each script a text holds, which it makes whenever the named face is missing and it has
-// to go down a substitution list; characters the face lacks still come from other faces.
-QString installedFace(const QString& wanted, const QStringList& standIns) {
+// to go down a substitution list; characters the face lacks still come from other faces. The
+// names are looked up in the list of installed families: asking the database about each name
+// would have fontconfig resolve it as an alias first.
+QString installedFace(const QStringList& installed, const QString& wanted,
+                      const QStringList& standIns) {
     QFont::insertSubstitutions(wanted, standIns);
-    if (QFontDatabase::hasFamily(wanted))
+    if (installed.contains(wanted, Qt::CaseInsensitive))
         return wanted;
     for (const QString& face : standIns) {
-        if (QFontDatabase::hasFamily(face))
+        if (installed.contains(face, Qt::CaseInsensitive))
             return face;
     }
     return wanted;
@@ -36,12 +39,16 @@ QString installedFace(const QString& wanted, const QStringList& standIns) {
 }  // namespace
 
 void apply(QApplication& app) {
-    // IPA Gothic has the metrics of the Windows font; Noto CJK is the fallback.
+    // The Windows font under its English name; IPA Gothic has its metrics; Noto CJK is the
+    // fallback.
+    const QStringList installed = QFontDatabase::families();
     const QString gothicFace = installedFace(
-        kGothic, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                  QStringLiteral("Noto Sans CJK JP")});
-    pGothicFace =
-        installedFace(kPGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+        installed, kGothic,
+        {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+         QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
+    pGothicFace = installedFace(installed, kPGothic,
+                                {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                                 QStringLiteral("Noto Sans CJK JP")});
     QFont font(gothicFace, 9);
     font.setStyleHint(QFont::TypeWriter);
     app.setFont(font);
