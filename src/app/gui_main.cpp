@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 namespace {
@@ -109,7 +110,12 @@ int main(int argc, char** argv) {
     // The menu bar stays in the window, as the program has always shown it; asking the session
     // bus for a global menu would also start a bus on X11, where nothing else needs one.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Before the first font is found, fontconfig reads its whole configuration: a tenth of the
+    // start's work, which the toolkit would do only once it has connected to the display. It
+    // is read meanwhile, on another core; the toolkit then finds it loaded.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
+    fontConfiguration.join();
     velmorin::appearance::apply(app);
     velmorin::trackFocusChanges();
 
