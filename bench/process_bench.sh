@@ -6,6 +6,8 @@
 #
 #   process_bench.sh x11|wayland BUILD_DIR   start, memory and quit on the display in the
 #                                            environment (X11 with a window manager, or sway)
+#   process_bench.sh instructions BUILD_DIR  the instructions a start executes, both counted by
+#                                            callgrind on the X display in the environment
 #   process_bench.sh control BUILD_DIR       --stop, --pause and --resume (needs an X display
 #                                            for the runner's desktop)
 #
@@ -45,7 +47,7 @@ x11_windows() {  # x11_windows TITLE
 
 # Whether a window with exactly this title is on the screen.
 shown() {
-  if [ "$mode" = x11 ]; then
+  if [ "$mode" != wayland ]; then
     x11_windows "$1" >/dev/null
   else
     swaymsg -t get_tree | grep -Fq "\"name\": \"$1\""
@@ -56,14 +58,14 @@ shown() {
 # the compositor's close (what its kill binding does) on sway. The window gets the focus first,
 # outside the time measured.
 prepare_close() {
-  if [ "$mode" = x11 ]; then
+  if [ "$mode" != wayland ]; then
     xdotool windowactivate --sync "$(x11_windows "$1" | head -1)" >/dev/null 2>&1 || true
   else
     swaymsg "[title=\"$1\"] focus" >/dev/null
   fi
 }
 request_close() {
-  if [ "$mode" = x11 ]; then xdotool key alt+F4; else swaymsg "[title=\"$1\"] kill" >/dev/null; fi
+  if [ "$mode" != wayland ]; then xdotool key alt+F4; else swaymsg "[title=\"$1\"] kill" >/dev/null; fi
 }
 
 # A zombie has released everything; only its parent (this script) has not collected it yet. Read
@@ -208,10 +210,41 @@ control() {
     printf "  velmorin2 --stop, one run listening (stops it): median %.1f ms of %d\n", m / 1000, n }'
 }
 
+# The instructions one start executes, counted by callgrind over every thread from exec until
+# a second after the main window is visible: the same on a busy machine as on a quiet one.
+count_instructions() {  # count_instructions TITLE COMMAND...: sets instructions
+  local title=$1 out=$tmp/callgrind.out
+  shift
+  rm -f "$out"*
+  valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >>"$tmp/programs.log" 2>&1 &
+  child=$!
+  await 180 0.05 "\"$title\" did not appear under callgrind" "$tmp/programs.log" shown "$title"
+  sleep 1
+  callgrind_control --dump "$child" >/dev/null 2>&1
+  await 60 0.05 "callgrind wrote no count" "$tmp/programs.log" test -s "$out.1"
+  kill "$child"
+  wait "$child" 2>/dev/null || true
+  child=
+  instructions=$(awk '/^summary:/ {print $2}' "$out.1")
+}
+
+instructions() {
+  local p_count b_count
+  count_instructions "bare window" "$bare"
+  b_count=$instructions
+  # The program itself, not the launcher that starts it in its own place.
+  count_instructions "Velmorin２ - 無題.vt2" "$build/src/libexec/velmorin2/velmorin2"
+  p_count=$instructions
+  awk -v p="$p_count" -v b="$b_count" 'BEGIN {
+    printf "  instructions to the main window and a second after it: program %.1f M, bare window %.1f M: %.2f x\n",
+      p / 1e6, b / 1e6, p / b }'
+}
+
 # The machine is shared: the figures mean little without the load they were taken at.
 echo "  load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 case $mode in
   x11 | wayland) startup ;;
+  instructions) instructions ;;
   control) control ;;
-  *) echo "process_bench.sh: x11, wayland or control, not $mode" >&2; exit 2 ;;
+  *) echo "process_bench.sh: x11, wayland, instructions or control, not $mode" >&2; exit 2 ;;
 esac

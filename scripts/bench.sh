@@ -47,6 +47,7 @@ build-bench/bench/velmorin_gui_bench
 echo "== whole process on X11, beside a bare Qt window (a private Xvfb with openbox)"
 start_private_x "$work/wm" 1280x900x24 wm || exit 1
 bash bench/process_bench.sh x11 build-bench
+bash bench/process_bench.sh instructions build-bench
 echo "== whole process on Wayland, beside a bare Qt window (a private headless sway)"
 (source tests/e2e/lib.sh && start_sway && bash bench/process_bench.sh wayland build-bench)
 echo "== run requests from outside (velmorin2 --stop and its kin)"

@@ -29,6 +29,8 @@ packages=(
 # What the tests, the benchmarks and the package add.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # the instructions a start executes, counted in the process benchmark
+  valgrind
   # the end-to-end tests on private X servers, and looking at them
   xdotool xclip x11-utils imagemagick procps
   # checks of the .desktop entry, the metainfo, the Debian package and the installed MIME type
