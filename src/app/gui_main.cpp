@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
     // The menu bar stays in the window, as the program has always shown it; asking the session
     // bus for a global menu would also start a bus on X11, where nothing else needs one.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    // Before the first font is found, fontconfig reads its whole configuration: a tenth of the
-    // start's work, which the toolkit would do only once it has connected to the display. It
-    // is read meanwhile, on another core; the toolkit then finds it loaded.
+    // Before the first font is found, fontconfig reads its whole configuration: over a quarter
+    // of the start's instructions, which the toolkit would spend only once it has connected to
+    // the display. It is read meanwhile, on another core; the toolkit then finds it loaded.
     std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     fontConfiguration.join();

@@ -14,8 +14,8 @@ inline const QString kGothic = QStringLiteral(u"ＭＳ ゴシック");
 inline const QString kPGothic = QStringLiteral(u"ＭＳ Ｐゴシック");
 
 // Maps the Japanese Windows fonts the windows are drawn in to installed gothic fonts, makes
-// "ＭＳ ゴシック" 9 point the font of every control, and loads Qt's own Japanese texts for its
-// dialogs and buttons.
+// "ＭＳ ゴシック" 9 point (the installed face that stands for it) the font of every control, and
+// loads Qt's own Japanese texts for its dialogs and buttons.
 void apply(QApplication& app);
 
 // The installed face that stands for "ＭＳ Ｐゴシック" (itself where it is installed), once
