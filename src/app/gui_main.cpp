@@ -8,6 +8,7 @@
 #include "platform/linux/runregistry.h"
 #include "platform/localmachine.h"
 #include "platform/session/desktopsession.h"
+#include "platform/wayland/windowframes.h"
 #include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
@@ -118,6 +119,17 @@ int main(int argc, char** argv) {
     fontConfiguration.join();
     velmorin::appearance::apply(app);
     velmorin::trackFocusChanges();
+    // Qt on Wayland loads the whole OpenGL stack at the first window only to learn whether it
+    // could draw window frames itself: tens of megabytes and a quarter of a start. Where the
+    // compositor draws them, Qt is told it need not; the setting is read once, at the first
+    // window, and then taken out of the environment again, so nothing a run starts inherits it.
+    const char* const kNoClientFrames = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+    const bool framesByCompositor =
+        QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
+        !qEnvironmentVariableIsSet(kNoClientFrames) &&
+        velmorin::wayland::compositorDrawsWindowFrames();
+    if (framesByCompositor)
+        qputenv(kNoClientFrames, "1");
 
     // Dst with the program's own window in front closes it through Qt, which ends the program.
     // X11 names the window; a Wayland compositor names no window of ours to us, but ours is the
@@ -220,6 +232,8 @@ int main(int argc, char** argv) {
                              Qt::QueuedConnection);
                      });
     window.show();
+    if (framesByCompositor)
+        qunsetenv(kNoClientFrames);
     splash->show();
     splash->activateWindow();
     return app.exec();

@@ -129,7 +129,13 @@ printf '%s\r\n' 'Wai：[ 1500 ] ミリ秒停止する' 'Ost：文字列の [ OK7
   iconv -f UTF-8 -t CP932 >"$work/gui.vt2"
 (cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
 pids+=($!)
+program_pid=$!
 wait_for 15 sway_has_window "${main_title}無題\\.vt2" || fail "the main window did not appear"
+# sway draws the windows' frames, so the program does not load the OpenGL driver that Qt would
+# need to draw its own.
+if grep -q 'libEGL_mesa' "/proc/$program_pid/maps"; then
+  fail "the program loaded an OpenGL driver although sway draws the window frames"
+fi
 sleep 0.3
 wtype -k Escape  # the splash closes at a key
 sleep 0.3
