@@ -157,9 +157,9 @@ startup() {
     -v bf="$bf" -v pq="$pq" -v bq="$bq" 'BEGIN {
     printf "  start to main window shown (median): program %d ms, bare window %d ms: %.2f x\n",
       ps, bs, ps / bs
-    printf "  resident memory 1 s after (median): program %.1f MiB, bare window %.1f MiB: +%.1f MiB\n",
+    printf "  resident memory 1 s after (median): program %.1f MiB, bare window %.1f MiB: %+.1f MiB\n",
       pr / 1024, br / 1024, (pr - br) / 1024
-    printf "    of which the process alone holds (anonymous): program %.1f MiB, bare window %.1f MiB: +%.1f MiB\n",
+    printf "    of which the process alone holds (anonymous): program %.1f MiB, bare window %.1f MiB: %+.1f MiB\n",
       pa / 1024, ba / 1024, (pa - ba) / 1024
     printf "    of which font files (page cache, shared): program %.1f MiB, bare window %.1f MiB\n",
       pf / 1024, bf / 1024
