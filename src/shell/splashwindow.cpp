@@ -30,12 +30,9 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     logo->setPixmap(appearance::programPixmap(logoRect.size()));
     logo->setScaledContents(true);
 
-    // The splash's texts are its own, and the gothic face holds every character of them: no
-    // search for fallback faces, which costs fontconfig a sort of every installed font per script.
     QFont versionFont(appearance::proportionalFace());
     versionFont.setPointSizeF(12);
     versionFont.setBold(true);
-    versionFont.setStyleStrategy(QFont::NoFontMerging);
     auto* version = new QLabel(QStringLiteral(u"ﾊﾞｰｼﾞｮﾝ 2.1"), m_frame);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setFont(versionFont);
@@ -48,7 +45,6 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     QFont nameFont(appearance::proportionalFace());
     nameFont.setPointSizeF(32.25);
     nameFont.setBold(true);
-    nameFont.setStyleStrategy(QFont::NoFontMerging);
     auto* name = new QLabel(appearance::kCaption, m_frame);
     name->setObjectName(QStringLiteral("lblProductName"));
     name->setFont(nameFont);
