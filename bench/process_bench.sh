@@ -92,13 +92,13 @@ await() {  # await LIMIT POLL WHAT LOG COMMAND...
   done
 }
 
-# One start of COMMAND, whose main window is TITLE: sets start_ms, rss_kb, anon_kb, fonts_kb and
-# quit_ms. HOLD is
-# how long the window stays up before it is closed (the program's splash closes by itself after
-# three seconds; the program is idle once it has gone).
-measure() {  # measure TITLE HOLD COMMAND...
-  local title=$1 hold=$2 t0 t1 deadline
-  shift 2
+# One start of COMMAND, whose main window is TITLE, as a line of $tmp/figures: KIND, then the
+# start (ms), the resident memory, the anonymous memory and the font files' pages (KiB) and the
+# quit (ms). HOLD is how long the window stays up before it is closed (the program's splash
+# closes by itself after three seconds; the program is idle once it has gone).
+measure() {  # measure KIND TITLE HOLD COMMAND...
+  local kind=$1 title=$2 hold=$3 t0 t1 deadline start_ms rss_kb anon_kb fonts_kb
+  shift 3
   t0=${EPOCHREALTIME/./}
   "$@" >>"$tmp/programs.log" 2>&1 &
   child=$!
@@ -126,45 +126,52 @@ measure() {  # measure TITLE HOLD COMMAND...
     sleep 0.002
   done
   t1=${EPOCHREALTIME/./}
-  quit_ms=$(((t1 - t0) / 1000))
   wait "$child" 2>/dev/null || true
   child=
+  echo "$kind $start_ms $rss_kb $anon_kb $fonts_kb $(((t1 - t0) / 1000))" >>"$tmp/figures"
 }
 
 startup() {
   local program_title="Velmorin２ - 無題.vt2" bare_title="bare window"
-  local p_start=() p_rss=() p_anon=() p_fonts=() p_quit=()
-  local b_start=() b_rss=() b_anon=() b_fonts=() b_quit=()
   # One start of each first, uncounted: the libraries come into the page cache.
-  measure "$bare_title" 0 "$bare"
-  measure "$program_title" 2.3 "$launcher"
+  measure warmup "$bare_title" 0 "$bare"
+  measure warmup "$program_title" 2.3 "$launcher"
   for ((i = 0; i < starts; i++)); do
-    measure "$program_title" 2.3 "$launcher"
-    p_start+=("$start_ms") p_rss+=("$rss_kb") p_anon+=("$anon_kb") p_fonts+=("$fonts_kb")
-    p_quit+=("$quit_ms")
-    measure "$bare_title" 0 "$bare"
-    b_start+=("$start_ms") b_rss+=("$rss_kb") b_anon+=("$anon_kb") b_fonts+=("$fonts_kb")
-    b_quit+=("$quit_ms")
+    measure program "$program_title" 2.3 "$launcher"
+    measure bare "$bare_title" 0 "$bare"
   done
-  echo "  starts, alternately, $starts each (ms): program ${p_start[*]}; bare window ${b_start[*]}"
-  local ps bs pr br pa ba pf bf pq bq
-  ps=$(median "${p_start[@]}") bs=$(median "${b_start[@]}")
-  pr=$(median "${p_rss[@]}") br=$(median "${b_rss[@]}")
-  pa=$(median "${p_anon[@]}") ba=$(median "${b_anon[@]}")
-  pf=$(median "${p_fonts[@]}") bf=$(median "${b_fonts[@]}")
-  pq=$(median "${p_quit[@]}") bq=$(median "${b_quit[@]}")
-  awk -v ps="$ps" -v bs="$bs" -v pr="$pr" -v br="$br" -v pa="$pa" -v ba="$ba" -v pf="$pf" \
-    -v bf="$bf" -v pq="$pq" -v bq="$bq" 'BEGIN {
+  # The median of each column of the figures, program then bare window.
+  local program bare_window
+  program=$(medians program) bare_window=$(medians bare)
+  echo "  starts, alternately, $starts each (ms): program $(column program 2); bare window" \
+    "$(column bare 2)"
+  awk -v p="$program" -v b="$bare_window" 'BEGIN {
+    split(p, pm, " "); split(b, bm, " ")
     printf "  start to main window shown (median): program %d ms, bare window %d ms: %.2f x\n",
-      ps, bs, ps / bs
+      pm[1], bm[1], pm[1] / bm[1]
     printf "  resident memory 1 s after (median): program %.1f MiB, bare window %.1f MiB: %+.1f MiB\n",
-      pr / 1024, br / 1024, (pr - br) / 1024
+      pm[2] / 1024, bm[2] / 1024, (pm[2] - bm[2]) / 1024
     printf "    of which the process alone holds (anonymous): program %.1f MiB, bare window %.1f MiB: %+.1f MiB\n",
-      pa / 1024, ba / 1024, (pa - ba) / 1024
+      pm[3] / 1024, bm[3] / 1024, (pm[3] - bm[3]) / 1024
     printf "    of which font files (page cache, shared): program %.1f MiB, bare window %.1f MiB\n",
-      pf / 1024, bf / 1024
+      pm[4] / 1024, bm[4] / 1024
     printf "  close of the main window to process gone (median): program %d ms, bare window %d ms\n",
-      pq, bq }'
+      pm[5], bm[5] }'
+}
+
+# Column N of the figures of KIND, on one line.
+column() {  # column KIND N
+  awk -v kind="$1" -v n="$2" '$1 == kind {out = out (out == "" ? "" : " ") $n}
+    END {print out}' "$tmp/figures"
+}
+# The medians of the five figures of KIND, on one line.
+medians() {  # medians KIND
+  local n values=()
+  for n in 2 3 4 5 6; do
+    # shellcheck disable=SC2046  # the column's numbers, one argument each
+    values+=("$(median $(column "$1" "$n"))")
+  done
+  echo "${values[*]}"
 }
 
 # The runner on a task list that only waits, listening on the run registry.
