@@ -13,9 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 fail() {
   echo "FAIL: $*" >&2
-  for log in runner program hand mutter portal-backend portal; do
-    echo "--- $log" >&2; tail -20 "$work/$log.log" >&2 2>/dev/null || true
-  done
+  show_logs runner program hand mutter portal-backend portal
   echo "--- wev" >&2; wev_events "$work/wev.log" | tail -20 >&2 || true
   exit 1
 }

@@ -14,9 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 fail() {
   echo "FAIL: $*" >&2
-  for log in runner program hand kwin portal-backend portal; do
-    echo "--- $log" >&2; grep -v '^js: ' "$work/$log.log" 2>/dev/null | tail -n 40 >&2 || true
-  done
+  show_logs runner program hand kwin portal-backend portal
   for log in "$work"/wev-*.log; do
     echo "--- what $(basename "$log" .log) saw" >&2; wev_events "$log" | tr '\n' ' ' >&2; echo >&2
   done

@@ -23,6 +23,16 @@ start_x() {
   start_private_x "$work" 1280x900x24 wm
 }
 
+# For a test's report of a failure: the last lines of each of these logs ($work/NAME.log), under
+# its name; the lines kwin's scripts print ("js: ...") are left out.
+show_logs() {  # show_logs NAME...
+  local log
+  for log in "$@"; do
+    echo "--- $log" >&2
+    grep -v '^js: ' "$work/$log.log" 2>/dev/null | tail -n 40 >&2 || true
+  done
+}
+
 # Milliseconds from START (microseconds, as ${EPOCHREALTIME/./}) until FILE has a line matching
 # PATTERN, polled every 5 ms for at most 10 s; for the figures a test prints, never checked.
 ms_until_line() {  # ms_until_line FILE PATTERN START

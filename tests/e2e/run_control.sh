@@ -15,9 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 fail() {
   echo "FAIL: $*" >&2
-  for log in receiver program runner; do
-    echo "--- $log" >&2; tail -20 "$work/$log.log" >&2 2>/dev/null || true
-  done
+  show_logs receiver program runner
   exit 1
 }
 start_x || fail "no X server"

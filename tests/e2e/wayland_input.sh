@@ -16,9 +16,7 @@ source "$here/lib.sh"
 artifacts=${ARTIFACTS:-$work/artifacts}
 fail() {
   echo "FAIL: $*" >&2
-  for log in receiver runner program; do
-    echo "--- $log" >&2; cat "$work/$log.log" >&2 2>/dev/null || true
-  done
+  show_logs receiver runner program
   exit 1
 }
 start_sway || fail "no compositor"
