@@ -31,7 +31,8 @@ pointer_entered_more_than() { [ "$(grep -c 'wl_pointer\] enter' "$work/wev.log" 
 printf '%s\r\n' 'Lbl：*top' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
   'Ost：文字列の [ ABC ] を自動的に入力する' 'Jmp：次はラベル [ top ] から処理を続ける' |
   iconv -f UTF-8 -t CP932 >"$work/typing.vt2"
-(cd "$work" && exec "$program" typing.vt2) >"$work/program.log" 2>&1 &
+# WAYLAND_DEBUG: the drag below waits for the program to ask mutter to move its window.
+(cd "$work" && WAYLAND_DEBUG=client exec "$program" typing.vt2) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 wait_for 20 grep -q 'wl_keyboard\] leave' "$work/wev.log" || fail "the program did not show"
@@ -40,6 +41,10 @@ sleep 3.5
 entered=$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)
 hand move 500 64
 hand press
+# Qt answers the press on its title bar with a move request; motion that mutter sees before
+# that request is not a drag.
+wait_for 10 grep -q 'xdg_toplevel@[0-9]*\.move(' "$work/program.log" ||
+  fail "pressing the program's title bar did not start a move"
 for y in 100 300 500 620; do hand move 500 "$y"; done
 hand release
 title_bar='200 620'
