@@ -36,10 +36,15 @@ start_private_x() {
   fi
   export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime"
   [ "$wm" = wm ] || return 0
-  # openbox keeps its session files in HOME.
-  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # openbox keeps its session files in HOME. It names itself on the root window early, long
+  # before it handles the windows that map: one mapped in between is shown unmanaged, then taken
+  # over (unmapped and mapped again), which loses its focus and a button held down on it. Its
+  # start command runs once it handles them.
+  HOME="$work" openbox --sm-disable --startup "touch '$work/openbox.ready'" \
+    >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  if ! wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'; then
+  # On a busy machine its thousands of round trips to the server take seconds.
+  if ! wait_for 30 test -e "$work/openbox.ready"; then
     echo "the window manager (openbox) did not start on $DISPLAY" >&2
     return 1
   fi

@@ -81,6 +81,12 @@ int main() {
     const Window window = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, 800, 600, 0,
                                               BlackPixel(dpy, screen), WhitePixel(dpy, screen));
     XStoreName(dpy, window, "velmorin-receiver");
+    // At the top left, where the task lists click: a window manager places a window that does
+    // not say where it wants to be.
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | USSize;
+    XSetWMNormalHints(dpy, window, hints);
+    XFree(hints);
     Atom deleteWindow = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dpy, window, &deleteWindow, 1);
     XSelectInput(dpy, window,
