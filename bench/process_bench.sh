@@ -20,6 +20,8 @@ build=$(cd "$2" && pwd)
 launcher=$build/src/app/velmorin2
 runner=$build/src/app/velmorin2-run
 bare=$build/bench/velmorin_bare_window
+# The main windows' titles, which tell that each has shown.
+program_title="Velmorin２ - 無題.vt2" bare_title="bare window"
 starts=${STARTS:-7}
 
 tmp=$(mktemp -d)
@@ -132,7 +134,6 @@ measure() {  # measure KIND TITLE HOLD COMMAND...
 }
 
 startup() {
-  local program_title="Velmorin２ - 無題.vt2" bare_title="bare window"
   # One start of each first, uncounted: the libraries come into the page cache.
   measure warmup "$bare_title" 0 "$bare"
   measure warmup "$program_title" 2.3 "$launcher"
@@ -237,10 +238,10 @@ count_instructions() {  # count_instructions TITLE COMMAND...: sets instructions
 
 instructions() {
   local p_count b_count
-  count_instructions "bare window" "$bare"
+  count_instructions "$bare_title" "$bare"
   b_count=$instructions
   # The program itself, not the launcher that starts it in its own place.
-  count_instructions "Velmorin２ - 無題.vt2" "$build/src/libexec/velmorin2/velmorin2"
+  count_instructions "$program_title" "$build/src/libexec/velmorin2/velmorin2"
   p_count=$instructions
   awk -v p="$p_count" -v b="$b_count" 'BEGIN {
     printf "  instructions to the main window and a second after it: program %.1f M, bare window %.1f M: %.2f x\n",

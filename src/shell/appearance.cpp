@@ -26,7 +26,6 @@ QString pGothicFace = kPGothic;
 // would have fontconfig resolve it as an alias first.
 QString installedFace(const QStringList& installed, const QString& wanted,
                       const QStringList& standIns) {
-    QFont::insertSubstitutions(wanted, standIns);
     if (installed.contains(wanted, Qt::CaseInsensitive))
         return wanted;
     for (const QString& face : standIns) {
@@ -41,14 +40,16 @@ QString installedFace(const QStringList& installed, const QString& wanted,
 void apply(QApplication& app) {
     // The Windows font under its English name; IPA Gothic has its metrics; Noto CJK is the
     // fallback.
+    const QStringList gothicStandIns = {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+                                        QStringLiteral("Noto Sans Mono CJK JP"),
+                                        QStringLiteral("Noto Sans CJK JP")};
+    const QStringList pGothicStandIns = {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                                         QStringLiteral("Noto Sans CJK JP")};
+    QFont::insertSubstitutions(kGothic, gothicStandIns);
+    QFont::insertSubstitutions(kPGothic, pGothicStandIns);
     const QStringList installed = QFontDatabase::families();
-    const QString gothicFace = installedFace(
-        installed, kGothic,
-        {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-         QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
-    pGothicFace = installedFace(installed, kPGothic,
-                                {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                                 QStringLiteral("Noto Sans CJK JP")});
+    const QString gothicFace = installedFace(installed, kGothic, gothicStandIns);
+    pGothicFace = installedFace(installed, kPGothic, pGothicStandIns);
     QFont font(gothicFace, 9);
     font.setStyleHint(QFont::TypeWriter);
     app.setFont(font);
