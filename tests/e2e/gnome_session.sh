@@ -24,8 +24,8 @@ start_wev "$work/wev.log"
 wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" || fail "wev did not get the keyboard"
 pointer_entered_more_than() { [ "$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)" -gt "$1" ]; }
 
-# The program opens at the top left, over wev (640x480 in the middle of the monitor: 320,106 to
-# 960,586), and takes the keyboard from it. Its splash goes at a key or after three seconds;
+# The program opens near the top left, over wev (640x480 in the middle of the monitor: 320,106
+# to 960,586), and takes the keyboard from it. Its splash goes at a key or after three seconds;
 # then the program is dragged by its title bar to the bottom of the monitor, which leaves wev in
 # sight: the pointer, moved there, enters wev.
 printf '%s\r\n' 'Lbl：*top' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
@@ -39,15 +39,26 @@ wait_for 20 grep -q 'wl_keyboard\] leave' "$work/wev.log" || fail "the program d
 hand key 0xff1b
 sleep 3.5
 entered=$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)
-hand move 500 64
+# Where mutter puts the window depends on whether it maps the splash or the window first: the
+# pointer, moved onto the window, is told where it is on it, and that gives the window's corner.
+pointer_events() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" || true; }
+pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
+seen=$(pointer_events)
+hand move 640 300
+wait_for 5 pointer_events_more_than "$seen" || fail "the program did not see the pointer"
+read -r x y < <(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" | tail -1 |
+  sed -E 's/.*, (-?[0-9]+)[.0-9]*, (-?[0-9]+)[.0-9]*\)$/\1 \2/')
+left=$((640 - x)) top=$((300 - y))
+# The title bar Qt draws is the window's top 30 pixels.
+hand move $((left + 450)) $((top + 14))
 hand press
 # Qt answers the press on its title bar with a move request; motion that mutter sees before
 # that request is not a drag.
 wait_for 10 grep -q 'xdg_toplevel@[0-9]*\.move(' "$work/program.log" ||
   fail "pressing the program's title bar did not start a move"
-for y in 100 300 500 620; do hand move 500 "$y"; done
+for y in 100 300 500 620; do hand move $((left + 450)) "$y"; done
 hand release
-title_bar='200 620'
+title_bar="$((left + 150)) 620"
 hand move 640 300
 wait_for 5 pointer_entered_more_than "$entered" || fail "the program's window did not move off wev"
 
