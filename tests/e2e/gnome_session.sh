@@ -37,18 +37,32 @@ program_pid=$!
 pids+=($program_pid)
 wait_for 20 grep -q 'wl_keyboard\] leave' "$work/wev.log" || fail "the program did not show"
 hand key 0xff1b
-sleep 3.5
+# The splash goes at that key, or after three seconds where mutter gave the keyboard to the
+# window instead; then the program opens the file and names it in its caption.
+wait_for 10 grep -q 'set_title(.*typing\.vt2")' "$work/program.log" ||
+  fail "the program did not open typing.vt2"
 entered=$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)
 # Where mutter puts the window depends on whether it maps the splash or the window first: the
 # pointer, moved onto the window, is told where it is on it, and that gives the window's corner.
 pointer_events() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" || true; }
 pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
-seen=$(pointer_events)
-hand move 640 300
-wait_for 5 pointer_events_more_than "$seen" || fail "the program did not see the pointer"
-read -r x y < <(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" | tail -1 |
-  sed -E 's/.*, (-?[0-9]+)[.0-9]*, (-?[0-9]+)[.0-9]*\)$/\1 \2/')
-left=$((640 - x)) top=$((300 - y))
+corner_seen_at() {  # corner_seen_at X Y: prints the window's left and top
+  local seen x y
+  seen=$(pointer_events)
+  hand move "$1" "$2"
+  wait_for 5 pointer_events_more_than "$seen" || return 1
+  read -r x y < <(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" | tail -1 |
+    sed -E 's/.*, (-?[0-9]+)[.0-9]*, (-?[0-9]+)[.0-9]*\)$/\1 \2/')
+  echo "$(($1 - x)) $(($2 - y))"
+}
+# mutter zooms a new window in: two spots give the same corner once it is at its full size.
+corner=
+for _ in {1..20}; do
+  a=$(corner_seen_at 640 300) && b=$(corner_seen_at 600 260) && [ "$a" = "$b" ] && corner=$a && break
+  sleep 0.2
+done
+[ -n "$corner" ] || fail "the program's window did not hold still"
+read -r left top <<<"$corner"
 # The title bar Qt draws is the window's top 30 pixels.
 hand move $((left + 450)) $((top + 14))
 hand press
