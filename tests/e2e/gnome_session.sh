@@ -22,7 +22,11 @@ start_gnome || fail "no GNOME session"
 start_mutter_hand || fail "the hand did not start"
 start_wev "$work/wev.log"
 wait_for 10 grep -qs 'wl_keyboard\] enter' "$work/wev.log" || fail "wev did not get the keyboard"
-pointer_entered_more_than() { [ "$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)" -gt "$1" ]; }
+# Lines of a log that match a pattern, and whether there are more of them than a count.
+lines_matching() { grep -c "$2" "$1" || true; }                      # lines_matching LOG PATTERN
+more_lines_than() { [ "$(lines_matching "$1" "$2")" -gt "$3" ]; }  # more_lines_than LOG PATTERN N
+wev_entered='wl_pointer\] enter'
+program_saw_pointer='wl_pointer@[0-9]*\.\(enter\|motion\)('
 
 # The program opens near the top left, over wev (640x480 in the middle of the monitor: 320,106
 # to 960,586), and takes the keyboard from it. Its splash goes at a key or after three seconds;
@@ -31,7 +35,8 @@ pointer_entered_more_than() { [ "$(grep -c 'wl_pointer\] enter' "$work/wev.log" 
 printf '%s\r\n' 'Lbl：*top' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
   'Ost：文字列の [ ABC ] を自動的に入力する' 'Jmp：次はラベル [ top ] から処理を続ける' |
   iconv -f UTF-8 -t CP932 >"$work/typing.vt2"
-# WAYLAND_DEBUG: the drag below waits for the program to ask mutter to move its window.
+# WAYLAND_DEBUG: the steps below follow the program's caption, where it sees the pointer, and
+# its request to mutter to move its window.
 (cd "$work" && WAYLAND_DEBUG=client exec "$program" typing.vt2) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
@@ -41,24 +46,23 @@ hand key 0xff1b
 # window instead; then the program opens the file and names it in its caption.
 wait_for 10 grep -q 'set_title(.*typing\.vt2")' "$work/program.log" ||
   fail "the program did not open typing.vt2"
-entered=$(grep -c 'wl_pointer\] enter' "$work/wev.log" || true)
+entered=$(lines_matching "$work/wev.log" "$wev_entered")
 # Where mutter puts the window depends on whether it maps the splash or the window first: the
 # pointer, moved onto the window, is told where it is on it, and that gives the window's corner.
-pointer_events() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" || true; }
-pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
 corner_seen_at() {  # corner_seen_at X Y: prints the window's left and top
   local seen x y
-  seen=$(pointer_events)
+  seen=$(lines_matching "$work/program.log" "$program_saw_pointer")
   hand move "$1" "$2"
-  wait_for 5 pointer_events_more_than "$seen" || return 1
-  read -r x y < <(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/program.log" | tail -1 |
+  wait_for 5 more_lines_than "$work/program.log" "$program_saw_pointer" "$seen" || return 1
+  read -r x y < <(grep "$program_saw_pointer" "$work/program.log" | tail -1 |
     sed -E 's/.*, (-?[0-9]+)[.0-9]*, (-?[0-9]+)[.0-9]*\)$/\1 \2/')
   echo "$(($1 - x)) $(($2 - y))"
 }
 # mutter zooms a new window in: two spots give the same corner once it is at its full size.
 corner=
 for _ in {1..20}; do
-  a=$(corner_seen_at 640 300) && b=$(corner_seen_at 600 260) && [ "$a" = "$b" ] && corner=$a && break
+  a=$(corner_seen_at 640 300) && b=$(corner_seen_at 600 260) && [ "$a" = "$b" ] &&
+    corner=$a && break
   sleep 0.2
 done
 [ -n "$corner" ] || fail "the program's window did not hold still"
@@ -74,7 +78,8 @@ for y in 100 300 500 620; do hand move $((left + 450)) "$y"; done
 hand release
 title_bar="$((left + 150)) 620"
 hand move 640 300
-wait_for 5 pointer_entered_more_than "$entered" || fail "the program's window did not move off wev"
+wait_for 5 more_lines_than "$work/wev.log" "$wev_entered" "$entered" ||
+  fail "the program's window did not move off wev"
 
 run_runner() {  # run_runner FILE on|off: sets $status
   hand move 640 400
