@@ -17,7 +17,6 @@
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/recordingcontrol.h"
-#include "shell/recovery.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
@@ -51,25 +50,6 @@ std::optional<velmorin::ControlRequest> controlRequest(velmorin::GuiOptions::Act
             break;
     }
     return std::nullopt;
-}
-
-// A list that a signal ended the program over is offered back once the splash has gone.
-// Whether one was restored.
-bool offerRecovery(velmorin::MainWindow& window, velmorin::MessageBoxes& boxes) {
-    const std::optional<velmorin::recovery::Copy> copy = velmorin::recovery::newest();
-    if (!copy)
-        return false;
-    const bool restore =
-        boxes.choose(&window,
-                     QStringLiteral(u"前回は保存されずに終了した作業内容があります（%1、%2行）\r\n"
-                                    u"復元しますか？")
-                         .arg(copy->path)
-                         .arg(copy->lines.size()),
-                     QStringLiteral(u"復元する(&R)"), QStringLiteral(u"破棄する(&D)"));
-    velmorin::recovery::remove(*copy);
-    if (restore)
-        window.restoreList(copy->lines, copy->path);
-    return restore;
 }
 
 // Opens the task file the command line names, and runs it when asked, as the menus would.
@@ -221,16 +201,16 @@ int main(int argc, char** argv) {
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
     // run does not start inside the splash's own close.
-    QObject::connect(splash, &QObject::destroyed, &window,
-                     [&window, &boxes, options = parsed.options] {
-                         QMetaObject::invokeMethod(
-                             &window,
-                             [&window, &boxes, options] {
-                                 if (!offerRecovery(window, boxes))
-                                     startWith(window, options);
-                             },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {
+        QMetaObject::invokeMethod(
+            &window,
+            [&window, options] {
+                // A signal that closed the question ends the program.
+                if (!window.offerRecovery() && velmorin::EndSignals::first() == 0)
+                    startWith(window, options);
+            },
+            Qt::QueuedConnection);
+    });
     window.show();
     if (framesByCompositor)
         qunsetenv(kNoClientFrames);

@@ -5,7 +5,6 @@
 #include "shell/checkwindow.h"
 #include "shell/focussettle.h"
 #include "shell/messageboxes.h"
-#include "shell/recovery.h"
 #include "shell/storewindow.h"
 #include "shell/taskfilemessages.h"
 #include "shell/tasklistwindow.h"
@@ -30,7 +29,6 @@ namespace velmorin {
 
 namespace {
 
-const QString kUntitled = QStringLiteral(u"無題.vt2");
 const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
 const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
 const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
@@ -248,6 +246,7 @@ void MainWindow::newFile() {
     setCurrentPath(kUntitled, false);
     m_modified = Modified::No;
     clearFindings();
+    dropRecoveryCopy();
 }
 
 void MainWindow::openFile() {
@@ -274,6 +273,7 @@ bool MainWindow::openPath(const QString& path) {
     if (!confirmClear())
         return false;
     clearFindings();
+    dropRecoveryCopy();
     if (!exists) {
         m_tasks.clear();
         setCurrentPath(kUntitled, false);
@@ -295,6 +295,7 @@ bool MainWindow::writeTo(const QString& path) {
         return false;
     }
     m_modified = Modified::No;
+    dropRecoveryCopy();
     return true;
 }
 
@@ -472,28 +473,6 @@ void MainWindow::setRecording(bool recording) {
     showRunState();
 }
 
-void MainWindow::restoreList(const QStringList& lines, const QString& path) {
-    m_tasks.setLines(lines);
-    const bool named = !path.isEmpty() && path != kUntitled;
-    setCurrentPath(named ? path : kUntitled, named);
-    m_modified = Modified::Yes;
-}
-
-void MainWindow::endBySignal() {
-    // The handler has stopped the run already; what it holds is let go of before anything else.
-    m_control.request(ControlRequest::Stop);
-    if (m_runner) {
-        m_runner->requestEnd();
-        m_user.interrupt();
-        m_desktop.releaseAll();
-    }
-    // A logout does not wait for a question: the changed list is kept for the next start.
-    if (m_modified == Modified::Yes && m_tasks.count() > 0)
-        recovery::save(m_tasks.lines(), m_currentPath);
-    m_endingBySignal = true;
-    QApplication::quit();
-}
-
 void MainWindow::timerTick() {
     m_tasks.trim();
     if (running())
@@ -585,6 +564,7 @@ bool MainWindow::mayClose() {
         case MessageBoxes::SaveChoice::Save:
             return m_save->isEnabled() ? writeTo(m_currentPath) : saveUnderNewName();
         case MessageBoxes::SaveChoice::Discard:
+            dropRecoveryCopy();
             return true;
         case MessageBoxes::SaveChoice::Cancel:
             break;

@@ -21,6 +21,10 @@ class QTimer;
 
 namespace velmorin {
 
+namespace recovery {
+struct Copy;
+}
+
 class CheckWindow;
 class Desktop;
 class MessageBoxes;
@@ -40,6 +44,9 @@ public:
     MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, FileChooser chooser = {},
                QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // What the list is called before it has a file.
+    static inline const QString kUntitled = QStringLiteral(u"無題.vt2");
 
     const QString& CurrentPath() const { return m_currentPath; }
     TaskListModel& tasks() { return m_tasks; }
@@ -67,8 +74,13 @@ public:
     // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
     // messages. Whether the task list now holds the file.
     bool openPath(const QString& path);
-    // Puts a recovered task list in place of the empty one, named as its file was, unsaved.
-    void restoreList(const QStringList& lines, const QString& path);
+    // Offers the newest recovery copy there is, if any: 復元する puts it in place, 破棄する deletes
+    // it, and a question closed otherwise (Esc, the close box, a signal) leaves it for the next
+    // start. Whether the list now holds it.
+    bool offerRecovery();
+    // Puts a recovered task list in place of the empty one, named as its file was, unsaved. The
+    // copy stays on disk until the list has been saved, or the user throws the list away.
+    void restoreList(const recovery::Copy& copy);
 
 Q_SIGNALS:
     // A run starts (after its start question) or ends: the global stop key is held meanwhile.
@@ -118,6 +130,8 @@ private:
     bool confirmClear();
     void watchForChanges();
     bool writeTo(const QString& path);
+    // The list the copy restored is safe (saved) or was thrown away by the user: the copy goes.
+    void dropRecoveryCopy();
     bool saveUnderNewName();
     bool mayClose();
     QMdiSubWindow* addPanel(QWidget* panel, QPoint position,
@@ -151,6 +165,8 @@ private:
     bool m_recording = false;
     // The list is kept as a recovery copy already: closing asks nothing.
     bool m_endingBySignal = false;
+    // The recovery copy the list was restored from, until the list is safe.
+    QString m_recoveryCopy;
 
     QString m_currentPath;
     enum class Modified { No, Yes };

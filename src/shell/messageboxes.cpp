@@ -38,6 +38,8 @@ void QtMessageBoxes::prepare(QDialog& box) {
 }
 
 int QtMessageBoxes::showBox(QMessageBox& box) {
+    // Texts hold paths and what task lines say: "<h1>" in a folder's name is no heading.
+    box.setTextFormat(Qt::PlainText);
     keepCaptionVisible(box);
     prepare(box);
     // Boxes nest (one opened from an event handled while another waits): keep the outer one.
@@ -77,15 +79,23 @@ MessageBoxes::SaveChoice QtMessageBoxes::saveQuestion(QWidget* parent, const QSt
     return SaveChoice::Cancel;
 }
 
-bool QtMessageBoxes::choose(QWidget* parent, const QString& text, const QString& first,
-                            const QString& second) {
+MessageBoxes::Choice QtMessageBoxes::choose(QWidget* parent, const QString& text,
+                                            const QString& first, const QString& second) {
     QMessageBox box(QMessageBox::NoIcon, appearance::kCaption, text, QMessageBox::NoButton, parent);
     QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
-    box.addButton(second, QMessageBox::DestructiveRole);
+    QPushButton* secondButton = box.addButton(second, QMessageBox::DestructiveRole);
+    // A message box closes by Esc or its close box only through an escape button: this one,
+    // never shown, stands for neither answer.
+    QPushButton* neither = box.addButton(QString(), QMessageBox::RejectRole);
+    neither->hide();
     box.setDefaultButton(firstButton);
-    box.setEscapeButton(firstButton);
+    box.setEscapeButton(neither);
     showBox(box);
-    return box.clickedButton() == firstButton;
+    if (box.clickedButton() == firstButton)
+        return Choice::First;
+    if (box.clickedButton() == secondButton)
+        return Choice::Second;
+    return Choice::Neither;
 }
 
 std::optional<int> QtMessageBoxes::askNumber(QWidget* parent, const QString& caption,

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace velmorin {
 
-// The program's message boxes, questions and beep: caption "Velmorin２", no icon. Behind an
+// The program's message boxes, questions and beep: caption "Velmorin２", no icon, the text
+// shown as it stands (a path or a task line's text is no markup). Behind an
 // interface so the window code can be driven by tests that answer for the user. Every beep the
 // windows sound goes through here, so tests count them in one place.
 class MessageBoxes {
@@ -26,10 +27,12 @@ public:
     // 保存する(&S), 保存しない(&N) and キャンセル(&C), Cancel the default (Esc answers Cancel).
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& text) = 0;
 
-    // Two buttons named by the caller; the first is the default and Esc answers it too, so
-    // only a deliberate choice takes the second. True for the first.
-    virtual bool choose(QWidget* parent, const QString& text, const QString& first,
-                        const QString& second) = 0;
+    // Two buttons named by the caller, the first the default. Esc, the close box and a box
+    // closed by the program (a signal ending it) choose neither: only a deliberate click takes
+    // the second.
+    enum class Choice { First, Second, Neither };
+    virtual Choice choose(QWidget* parent, const QString& text, const QString& first,
+                          const QString& second) = 0;
 
     // A whole number from MIN to MAX in a box like the others, titled CAPTION; nothing when the
     // user cancelled (and where no one answers).
@@ -48,8 +51,8 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& text) override;
-    bool choose(QWidget* parent, const QString& text, const QString& first,
-                const QString& second) override;
+    Choice choose(QWidget* parent, const QString& text, const QString& first,
+                  const QString& second) override;
     std::optional<int> askNumber(QWidget* parent, const QString& caption, const QString& label,
                                  int value, int min, int max) override;
     void beep() override;

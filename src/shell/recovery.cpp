@@ -2,12 +2,15 @@
 
 #include "platform/taskdisk.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmorin::recovery {
@@ -20,6 +23,54 @@ const QString kNameSuffix = QStringLiteral(".name");
 bool writeBytes(const QString& file, const QByteArray& bytes) {
     QSaveFile out(file);
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+// A name no other copy has, whoever left it: a process id alone is not one (it comes round
+// again after a reboot, and two sandboxed programs are both process 1), so the time and 64
+// random bits go with it.
+QString freshBase(const QString& dir) {
+    for (;;) {
+        // One pass: a folder whose name holds "%2" keeps it.
+        const QString base = QStringLiteral("%1/recovery-%2-%3-%4")
+                                 .arg(dir, QString::number(QDateTime::currentMSecsSinceEpoch()),
+                                      QString::number(getpid()),
+                                      QString::number(QRandomGenerator::system()->generate64(), 16)
+                                          .rightJustified(16, u'0'));
+        struct stat seen {};
+        if (lstat(QFile::encodeName(base + kListSuffix).constData(), &seen) != 0 &&
+            lstat(QFile::encodeName(base + kNameSuffix).constData(), &seen) != 0)
+            return base;
+    }
+}
+
+// The file at PATH opened for reading if it is a regular file, -1 otherwise. Neither a link nor
+// a pipe is followed or waited on: anyone who can write to the folder could have planted one.
+int openRegular(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString nameFileOf(const QString& listFile) {
+    const QFileInfo list(listFile);
+    return list.path() + u'/' + list.completeBaseName() + kNameSuffix;
+}
+
+// The name of the file a copy came from; empty when it is missing or is no regular file.
+QString readName(const QString& listFile) {
+    constexpr qint64 kLongestName = 64 * 1024;
+    const int fd = openRegular(nameFileOf(listFile));
+    QFile name;
+    if (fd < 0 || !name.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    return QString::fromUtf8(name.read(kLongestName));
 }
 
 }  // namespace
@@ -36,8 +87,7 @@ bool save(const QStringList& lines, const QString& path) {
     if (!QDir().mkpath(dir))
         return false;
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString base =
-        QStringLiteral("%1/recovery-%2").arg(dir).arg(static_cast<qint64>(getpid()));
+    const QString base = freshBase(dir);
     // The name first: a list without its name is still offered, a name without a list is not.
     if (!writeBytes(base + kNameSuffix, path.toUtf8()))
         return false;
@@ -52,26 +102,26 @@ bool save(const QStringList& lines, const QString& path) {
 }
 
 std::optional<Copy> newest() {
+    // Copies left under the names of earlier versions (recovery-PID) are found too.
     const QFileInfoList lists = QDir(folder()).entryInfoList(
         {QStringLiteral("recovery-*") + kListSuffix}, QDir::Files, QDir::Time);
     for (const QFileInfo& list : lists) {
-        const taskdisk::ReadResult read =
-            taskdisk::readFile(QFile::encodeName(list.filePath()), std::nullopt);
+        const int fd = openRegular(list.filePath());
+        if (fd < 0)
+            continue;
+        const taskdisk::ReadResult read = taskdisk::readDescriptor(fd, std::nullopt);
+        ::close(fd);
         if (read.problem != taskdisk::ReadProblem::None)
             continue;
-        Copy copy{.lines = read.lines, .path = {}, .file = list.filePath()};
-        QFile name(list.path() + u'/' + list.completeBaseName() + kNameSuffix);
-        if (name.open(QIODevice::ReadOnly))
-            copy.path = QString::fromUtf8(name.readAll());
-        return copy;
+        return Copy{
+            .lines = read.lines, .path = readName(list.filePath()), .file = list.filePath()};
     }
     return std::nullopt;
 }
 
-void remove(const Copy& copy) {
-    const QFileInfo list(copy.file);
-    QFile::remove(list.filePath());
-    QFile::remove(list.path() + u'/' + list.completeBaseName() + kNameSuffix);
+void remove(const QString& file) {
+    QFile::remove(file);
+    QFile::remove(nameFileOf(file));
 }
 
 }  // namespace velmorin::recovery

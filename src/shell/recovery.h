@@ -8,13 +8,15 @@
 // A task list with unsaved changes, kept when the program is ended by a signal (a logout, a
 // kill) where no question can be asked, and offered at the next start. The copies live in
 // $XDG_STATE_HOME/velmorin2 (~/.local/state/velmorin2 without it), one task file and the name of
-// the file the list came from for each program that ended so.
+// the file the list came from for each program that ended so. A copy stays until the user
+// discards it or the list it restored has been saved.
 namespace velmorin::recovery {
 
 QString folder();
 
 // Keeps the lines (code page 932, or UTF-8 with a byte-order mark where the code page cannot
-// hold them) and the name of their file. Whether both were written.
+// hold them) and the name of their file, under a name of its own: no other copy is ever
+// overwritten, whoever left it. Whether both were written.
 bool save(const QStringList& lines, const QString& path);
 
 struct Copy {
@@ -23,9 +25,10 @@ struct Copy {
     QString file;  // where the copy lies
 };
 
-// The newest copy there is, if any.
+// The newest copy there is, if any. Only regular files are read: anything else planted in the
+// folder (a pipe, a link, a device) is passed over without being opened for long.
 std::optional<Copy> newest();
-// Deletes a copy once it was restored or discarded.
-void remove(const Copy& copy);
+// Deletes the copy in FILE and its name, once discarded or once the list it restored was saved.
+void remove(const QString& file);
 
 }  // namespace velmorin::recovery

@@ -213,11 +213,15 @@ xdotool key Escape
 wait_for 10 has_window "$box_title" || fail "the recovery copy was not offered"
 keys_to "$box_title" Return
 wait_for 5 has_window "${main_title}.*typing.vt2\$" || fail "the restored list lost its file's name"
-! ls "$HOME/.local/state/velmorin2/"recovery-*.vt2 >/dev/null 2>&1 || fail "the copy stayed after restoring"
+# The copy stays until the restored list is saved; ended again unsaved, the list is kept once,
+# in a new copy that replaces the old one.
+copies() { ls "$HOME/.local/state/velmorin2/"recovery-*.vt2 2>/dev/null || true; }
+restored_from=$(copies)
+[ "$(copies | wc -l)" = 1 ] || fail "not one copy after restoring: $(copies)"
 kill -TERM "$program1_pid"
 wait_for 5 gone "$program1_pid" || fail "SIGTERM did not end the idle program"
-ls "$HOME/.local/state/velmorin2/"recovery-*.vt2 >/dev/null 2>&1 ||
-  fail "the restored list, still unsaved, was not kept again"
+[ "$(copies | wc -l)" = 1 ] && [ "$(copies)" != "$restored_from" ] ||
+  fail "the restored list, still unsaved, was not kept again once: $(copies)"
 
 # --- velmorin2-run: SIGHUP, and two quick SIGINTs, in the middle of a stroke.
 for signals in HUP "INT INT"; do

@@ -36,11 +36,11 @@ public:
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
 
-    bool choose(QWidget*, const QString& text, const QString&, const QString&) override {
+    Choice choose(QWidget*, const QString& text, const QString&, const QString&) override {
         questions.append(text);
         if (whileShown)
             whileShown(text);
-        return answers.isEmpty() || answers.takeFirst();
+        return choices.isEmpty() ? Choice::Neither : choices.takeFirst();
     }
 
     std::optional<int> askNumber(QWidget*, const QString& caption, const QString&, int, int,
@@ -56,7 +56,8 @@ public:
     QStringList questions;
     QList<bool> answers;
     QList<SaveChoice> saveChoices;
-    QList<int> numbers;  // askNumber's answers; Cancel once empty
+    QList<Choice> choices;  // choose's answers; neither once empty, as Esc would
+    QList<int> numbers;     // askNumber's answers; Cancel once empty
     int beeps = 0;
     std::function<void(const QString&)> whileShown;
 };

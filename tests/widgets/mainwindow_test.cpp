@@ -971,11 +971,11 @@ void MainWindowTest::endingBySignalAsksNothingAndKeepsTheList() {
     QCOMPARE(copy->path, path);
 
     Editor restored;
-    restored.window.restoreList(copy->lines, copy->path);
+    restored.window.restoreList(*copy);
     QCOMPARE(restored.caption(), kCaptionPrefix + path);
     QVERIFY(restored.window.modified());
     QVERIFY(restored.saveEnabled());
-    recovery::remove(*copy);
+    recovery::remove(copy->file);
     QVERIFY(!recovery::newest());
     qunsetenv("XDG_STATE_HOME");
 }
