@@ -30,7 +30,6 @@
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 namespace {
 
@@ -189,14 +188,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmorin2: velmorin2 --stop はこのプログラムに届きません: %s\n",
                      error.toLocal8Bit().constData());
     // The handler itself stops the run; the window then lets go, keeps a changed list and ends.
-    // Whatever holds the window up after that, the process is gone within a second.
-    const velmorin::EndSignals endSignals(control.endFlag(), [&window](int signal) {
-        std::thread([signal] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
-            _exit(128 + signal);
-        }).detach();
-        window.endBySignal();
-    });
+    // Whatever holds the window up after that, busy or blocked, the process is gone within a
+    // second.
+    const velmorin::EndSignals endSignals(
+        control.endFlag(), [&window](int) { window.endBySignal(); },
+        std::chrono::milliseconds(900));
 
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
@@ -216,5 +212,8 @@ int main(int argc, char** argv) {
         qunsetenv(kNoClientFrames);
     splash->show();
     splash->activateWindow();
-    return app.exec();
+    const int status = app.exec();
+    // As a shell reports a program a signal ended, as velmorin2-run does: a script can tell a
+    // kill from a close.
+    return velmorin::EndSignals::first() != 0 ? 128 + velmorin::EndSignals::first() : status;
 }

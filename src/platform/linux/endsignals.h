@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -16,7 +19,12 @@ namespace velmorin {
 // releasing what the run holds always comes before the end. One per process.
 class EndSignals final {
 public:
-    explicit EndSignals(std::atomic<bool>& flag, std::function<void(int signal)> received = {});
+    // With `exitWithin`, the process is gone that long after the first signal whatever its
+    // threads are doing, with the status a shell gives a program the signal ended (128 + the
+    // signal): a thread of its own waits for the signal, so a main thread that is busy or
+    // blocked cannot hold the end up. The orderly end has that long to finish first.
+    explicit EndSignals(std::atomic<bool>& flag, std::function<void(int signal)> received = {},
+                        std::optional<std::chrono::milliseconds> exitWithin = std::nullopt);
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
@@ -28,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::thread m_watchdog;
 };
 
 }  // namespace velmorin
