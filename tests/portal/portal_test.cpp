@@ -125,7 +125,7 @@ TEST_F(PortalDesktopTest, TheDesktopAsksOncePerProgramAndNotAgainWhereItCanKeepT
 TEST_F(PortalDesktopTest, TheQuestionBelongsToTheProgramsWindow) {
     startPortal({});
     desktop({.tokens = tokens.store(), .parentWindow = [] { return QStringLiteral("x11:4a0003"); }})
-        .beginRun();
+        .beginRun({});
     EXPECT_EQ(portal().calls().value(3), QStringLiteral("Start parent=x11:4a0003"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(PortalDesktopTest, ARefusedStartLetsNoInputThrough) {
 
 TEST_F(PortalDesktopTest, WithoutAPortalTheRunIsToldWhy) {
     PortalDesktop& portalDesktop = desktop();
-    portalDesktop.beginRun();
+    portalDesktop.beginRun({});
     const auto reason = portalDesktop.unavailableReason();
     ASSERT_TRUE(reason);
     EXPECT_TRUE(reason->startsWith(QStringLiteral(
