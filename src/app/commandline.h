@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/systemerror.h"
+
 #include <QCommandLineParser>
 #include <QString>
 
@@ -27,8 +29,8 @@ QString version();
 // cannot be written.
 int answer(Request request, const QString& text, std::FILE* out, std::FILE* err);
 
-// What a failed system call's errno means, in Japanese, for a message that names the file.
-QString systemError(int error);
+// What a failed system call's errno means, worded as the editor's messages word it.
+using velmorin::systemError;
 
 // A parser that knows -h/--help and -v/--version, and takes PROGRAM's own options from the
 // caller. Both programs share its wording and its handling of help, version and errors.

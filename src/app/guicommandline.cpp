@@ -21,7 +21,8 @@ const ActionOption kActions[] = {
      "FILE を開き、実行 → 開始 (F5) と同じく確かめてから実行します。"},
     {GuiOptions::Action::Stop, "stop", FileUse::Refused,
      "進行中の実行 (各 velmorin2 と、デスクトップを操作する各 velmorin2-run のもの) をすべて、"
-     "停止キーと同じく止めます。受け取った実行があれば終了状態 0、なければ 1 です。"},
+     "停止キーと同じく止めます。受け取った実行があれば終了状態 0、なければ 1、応答しない"
+     "実行 (SIGSTOP で止まったもの) だけなら 3 です。"},
     {GuiOptions::Action::Pause, "pause", FileUse::Refused, "進行中の実行をすべて一時停止します。"},
     {GuiOptions::Action::Resume, "resume", FileUse::Refused,
      "一時停止中の実行をすべて再開します。"},

@@ -121,7 +121,8 @@ int writeRecording(const RunnerOptions& options, const QStringList& recorded, st
                             .arg(name)
                             .arg(written.unencodableLine + 1));
         case taskdisk::WriteProblem::CannotWrite:
-            return lost(QStringLiteral(u"'%1' に書けませんでした").arg(name));
+            return lost(QStringLiteral(u"'%1' に書けませんでした: %2")
+                            .arg(name, commandline::systemError(written.systemError)));
     }
     if (before->isEmpty()) {
         print(out, QStringLiteral(u"%1 行を '%2' に書きました").arg(recorded.size()).arg(name));

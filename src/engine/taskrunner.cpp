@@ -29,7 +29,7 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.vars.clear();
     m_ctx.keep.reset();
 
-    m_ctx.desktop.beginRun();
+    m_ctx.desktop.beginRun([this] { return m_ctx.stopping(); });
     m_ctx.watchRequests();
     const RunOutcome outcome = loop(options);
     m_control.endRun();

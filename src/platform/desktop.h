@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velmorin {
@@ -48,8 +49,10 @@ public:
     virtual void releaseAll() {}
 
     // A run starts or has ended: a desktop that must ask for its input rights per run (the
-    // remote-desktop portal) opens and closes its session here.
-    virtual void beginRun() {}
+    // remote-desktop portal) opens and closes its session here. `stopping` says whether the run
+    // is to end (a stop, a signal, the program's end): the desktop's question about the input,
+    // if still open then, is closed at once, so that a stop never waits for the user's answer.
+    virtual void beginRun([[maybe_unused]] const std::function<bool()>& stopping) {}
     virtual void endRun() {}
 };
 

@@ -1,7 +1,8 @@
 #include "platform/taskdisk.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/filewriter.h"
+
+#include <QFile>
 
 #include <cerrno>
 
@@ -81,20 +82,11 @@ WriteResult writeFile(const QString& path, const QStringList& lines) {
     // never leaves a half-written file, not even when the file is written in place.
     const taskcodec::EncodeResult encoded = taskcodec::encode(lines);
     if (encoded.unencodableLine)
-        return {WriteProblem::Unencodable, *encoded.unencodableLine};
-    if (QFileInfo(path).isDir())
-        return {WriteProblem::CannotWrite};
-    QSaveFile file(path);
-    // A folder that refuses new files still lets its writable files be written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return {WriteProblem::CannotWrite};
-    if (file.write(encoded.bytes) != encoded.bytes.size()) {
-        file.cancelWriting();
-        return {WriteProblem::CannotWrite};
-    }
-    if (!file.commit())
-        return {WriteProblem::CannotWrite};
+        return {.problem = WriteProblem::Unencodable, .unencodableLine = *encoded.unencodableLine};
+    const filewriter::Result written =
+        filewriter::write(QFile::encodeName(path), encoded.bytes, filewriter::Access::AsUsual);
+    if (!written.ok())
+        return {.problem = WriteProblem::CannotWrite, .systemError = written.systemError};
     return {};
 }
 

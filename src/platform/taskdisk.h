@@ -40,12 +40,12 @@ enum class WriteProblem : quint8 { None, Unencodable, CannotWrite };
 struct WriteResult {
     WriteProblem problem = WriteProblem::None;
     int unencodableLine = 0;  // zero-based index of the first line the code page cannot hold
+    int systemError = 0;      // errno of CannotWrite
 };
 
-// Writes the lines in code page 932 to a new file beside the target and puts it in the target's
-// place only when everything was written: a failure leaves an existing file exactly as it was.
-// Only where the folder refuses new files is an existing file written in place, where a disk that
-// fills up meanwhile can leave it cut short. A line that code page 932 cannot hold stops the save
+// Writes the lines in code page 932 through the checked writer (platform/filewriter.h): a
+// failure leaves an existing file exactly as it was, and a new file gets the permissions new
+// files get, a replaced one keeps its own. A line that code page 932 cannot hold stops the save
 // before anything is written.
 WriteResult writeFile(const QString& path, const QStringList& lines);
 

@@ -1,5 +1,8 @@
 #include "shell/recovery.h"
 
+#include "language/taskcodec.h"
+#include "platform/filewriter.h"
+#include "platform/systemerror.h"
 #include "platform/taskdisk.h"
 
 #include <QDateTime>
@@ -7,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 namespace velmorin::recovery {
@@ -20,9 +26,24 @@ namespace {
 const QString kListSuffix = QStringLiteral(".vt2");
 const QString kNameSuffix = QStringLiteral(".name");
 
+// A copy that is not kept is the user's work lost, and the program is ending without a window
+// to say it in: standard error and the system log say where and why.
+void reportLost(const QString& file, int error) {
+    const QByteArray text = QStringLiteral(u"保存されていない作業内容を残せませんでした: %1: %2")
+                                .arg(file, systemError(error))
+                                .toUtf8();
+    std::fprintf(stderr, "velmorin2: %s\n", text.constData());
+    std::fflush(stderr);
+    ::syslog(LOG_USER | LOG_ERR, "%s", text.constData());
+}
+
+// The copies hold the user's macros: they are the user's alone from the moment they exist.
 bool writeBytes(const QString& file, const QByteArray& bytes) {
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    const filewriter::Result written =
+        filewriter::write(QFile::encodeName(file), bytes, filewriter::Access::OwnerOnly);
+    if (!written.ok())
+        reportLost(file, written.systemError);
+    return written.ok();
 }
 
 // A name no other copy has, whoever left it: a process id alone is not one (it comes round
@@ -84,21 +105,26 @@ QString folder() {
 
 bool save(const QStringList& lines, const QString& path) {
     const QString dir = folder();
-    if (!QDir().mkpath(dir))
+    if (!QDir().mkpath(dir)) {
+        reportLost(dir, errno);
         return false;
+    }
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString base = freshBase(dir);
     // The name first: a list without its name is still offered, a name without a list is not.
     if (!writeBytes(base + kNameSuffix, path.toUtf8()))
         return false;
-    const taskdisk::WriteResult written = taskdisk::writeFile(base + kListSuffix, lines);
-    if (written.problem == taskdisk::WriteProblem::Unencodable) {
-        // A list read from a UTF-8 file may hold what the code page cannot; nothing is lost.
-        return writeBytes(base + kListSuffix, QByteArrayLiteral("\xEF\xBB\xBF") +
-                                                  lines.join(QStringLiteral("\r\n")).toUtf8() +
-                                                  QByteArrayLiteral("\r\n"));
-    }
-    return written.problem == taskdisk::WriteProblem::None;
+    const taskcodec::EncodeResult encoded = taskcodec::encode(lines);
+    // A list read from a UTF-8 file may hold what the code page cannot; nothing is lost.
+    const bool kept =
+        writeBytes(base + kListSuffix, encoded.unencodableLine
+                                           ? QByteArrayLiteral("\xEF\xBB\xBF") +
+                                                 lines.join(QStringLiteral("\r\n")).toUtf8() +
+                                                 QByteArrayLiteral("\r\n")
+                                           : encoded.bytes);
+    if (!kept)
+        QFile::remove(base + kNameSuffix);
+    return kept;
 }
 
 std::optional<Copy> newest() {

@@ -15,8 +15,9 @@ namespace velmorin::recovery {
 QString folder();
 
 // Keeps the lines (code page 932, or UTF-8 with a byte-order mark where the code page cannot
-// hold them) and the name of their file, under a name of its own: no other copy is ever
-// overwritten, whoever left it. Whether both were written.
+// hold them) and the name of their file, readable by the user alone, under a name of its own: no
+// other copy is ever overwritten, whoever left it. Whether both were written; a copy that could
+// not be is said on standard error and in the system log, and none is left.
 bool save(const QStringList& lines, const QString& path);
 
 struct Copy {

@@ -1,6 +1,7 @@
 #include "shell/taskfilemessages.h"
 
 #include "platform/filebytes.h"
+#include "platform/systemerror.h"
 
 #include <QFile>
 
@@ -46,7 +47,8 @@ std::optional<QString> write(const QString& path, const QStringList& lines) {
         case taskdisk::WriteProblem::CannotWrite:
             break;
     }
-    return QStringLiteral(u"ファイルを保存できませんでした\n%1").arg(path);
+    return QStringLiteral(u"ファイルを保存できませんでした（%1）\n%2")
+        .arg(systemError(written.systemError), path);
 }
 
 }  // namespace velmorin::taskfilemessages

@@ -20,7 +20,8 @@ taskdisk::ReadResult read(const QString& path);
 // The message for a read that failed, naming the file; nothing when it succeeded.
 std::optional<QString> readError(const QString& path, const taskdisk::ReadResult& read);
 
-// Writes the lines in code page 932, as taskdisk::writeFile does; a message when it fails.
+// Writes the lines in code page 932, as taskdisk::writeFile does; a message naming the file and
+// the cause when it fails.
 std::optional<QString> write(const QString& path, const QStringList& lines);
 
 // An existing ordinary file: not a folder, not hidden.

@@ -3,7 +3,8 @@
 # lists as a user of GNOME would: velmorin2-run and the program click and type into a wev window
 # once the desktop's dialog is answered, by a hand on mutter's own remote-desktop interface.
 # Checks the answer without "Allow remote interaction", Cls and Dst that cannot be done there,
-# the exit statuses, a second run of the program that is not asked again, and --stop.
+# the exit statuses, a second run of the program that is not asked again, and --stop, also while
+# the dialog is open.
 #
 #   gnome_session.sh RUNNER PROGRAM
 set -euo pipefail
@@ -81,16 +82,29 @@ hand move 640 300
 wait_for 5 more_lines_than "$work/wev.log" "$wev_entered" "$entered" ||
   fail "the program's window did not move off wev"
 
-run_runner() {  # run_runner FILE on|off: sets $status
+start_runner() {  # start_runner FILE: sets $pid, and $before for the dialog
   hand move 640 400
-  local before; before=$(pointer_left)
+  before=$(pointer_left)
   (cd "$work" && exec "$runner" --utf8 --desktop auto "$1") >"$work/runner.log" 2>&1 &
-  local pid=$!
+  pid=$!
   pids+=($pid)
+}
+run_runner() {  # run_runner FILE on|off: sets $status
+  start_runner "$1"
   answer_gnome_dialog "$2" "$before" || fail "no dialog"
   status=0
   wait "$pid" || status=$?
 }
+# `velmorin2 --stop` once the desktop's dialog is open ($stopped: when); the run that waits for
+# the dialog must take it.
+stop_during_dialog() {
+  wait_for 20 pointer_left_more_than "$before" || fail "no dialog"
+  entered=$(lines_matching "$work/wev.log" "$wev_entered")
+  stopped=${EPOCHREALTIME/./}
+  "$program" --stop || fail "--stop found no run waiting for the dialog"
+}
+# The dialog went: the pointer, left over it, is back on wev.
+dialog_closed() { wait_for 5 more_lines_than "$work/wev.log" "$wev_entered" "$entered"; }
 events() { wev_events "$work/wev.log" | wc -l; }
 more_events_than() { [ "$(events)" -gt "$1" ]; }
 
@@ -98,6 +112,18 @@ printf '%s\r\n' 'Pos：マウスの座標を [ 640 , 400 ] に変更する' 'Clk
   'Ost：文字列の [ ABC ] を自動的に入力する' >"$work/click.vt2"
 
 # --- velmorin2-run, which picks the portal here by itself.
+# A stop while the desktop's dialog is open closes the dialog and ends the run at once, with the
+# stop's status; the runs below are asked again.
+start_runner click.vt2
+stop_during_dialog
+wait_for 3 grep -q '^keep:' "$work/runner.log" ||
+  fail "the runner still waited 3 s after --stop during the dialog"
+echo "velmorin2-run on GNOME: from --stop during the dialog to the runner's end $(( (${EPOCHREALTIME/./} - stopped) / 1000 )) ms"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 130 ] || fail "a run stopped during the dialog ended with $status"
+dialog_closed || fail "the dialog stayed open after --stop"
+
 # Shared with "Allow remote interaction" left off: the run says what to do, nothing is typed.
 run_runner click.vt2 off
 [ "$status" = 1 ] || fail "a run without devices ended with $status"
@@ -133,17 +159,19 @@ grep -q '^message: このデスクトップでは他のプログラムのウィ�
 
 # --- The program: F5, the start question, the desktop's dialog; the run clicks into wev and
 # types until `velmorin2 --stop`. A second F5 is not asked again by the desktop.
-program_run() {  # program_run on|again
+program_start() {  # sets $before for the dialog, $typed and $started
   hand move $title_bar
   hand click
   hand key 0xffc2  # F5
   sleep 1
   hand move 640 400
-  local before typed
   before=$(pointer_left)
   typed=$(events)
   hand key 0xffe1+0xff09 0x20  # the start question: OK is the button before Cancel
   started=${EPOCHREALTIME/./}
+}
+program_run() {  # program_run on|again
+  program_start
   if [ "$1" = on ]; then answer_gnome_dialog on "$before" || fail "no dialog"; fi
   wait_for 20 more_events_than $((typed + 4)) || fail "the program's run does not type"
   echo "the program on GNOME ($1): from the start question's OK to the first event $(( ($(first_event_after "$work/wev.log" "$started") - started) / 1000 )) ms"
@@ -157,6 +185,16 @@ program_run() {  # program_run on|again
   hand key 0xff0d  # the stopped message
   sleep 0.5
 }
+# A stop while the dialog is open ends the run at once: no run is going any more, so the status
+# bar no longer says 実行中. The stopped message is answered, and the next F5 is asked again.
+no_run_going() { ! "$program" --stop >/dev/null 2>&1; }
+program_start
+stop_during_dialog
+wait_for 3 no_run_going || fail "the program's run still went 3 s after --stop during the dialog"
+echo "the program on GNOME: from --stop during the dialog to the run's end $(( (${EPOCHREALTIME/./} - stopped) / 1000 )) ms"
+dialog_closed || fail "the program's dialog stayed open after --stop"
+hand key 0xff0d  # the stopped message
+sleep 0.5
 program_run on
 program_run again
 kill -0 "$program_pid" || fail "the program ended"

@@ -127,6 +127,40 @@ wait "$counted_pid" || fail "counted: recorder exit status $?"
 grep -q '^記録中' "$work/counted.log" && fail "counted: recorded before the countdown ended"
 [ ! -e "$work/counted.vt2" ] || fail "counted: a file was made"
 
+# A full disk: with --append, FILE is replaced whole or not at all; the exit status and the
+# message say which, and the recorded lines go to standard output. Below the 16 KiB that
+# QSaveFile buffered, FILE once became empty and the recorder said it had added the lines.
+# Mounting the small disk needs root.
+disk="$work/disk"
+mkdir "$disk"
+if mount -t tmpfs -o size=256k tmpfs "$disk" 2>"$work/mount.log"; then
+  trap 'umount "$disk" 2>/dev/null || true; cleanup' EXIT
+  line=$(printf 'x%.0s' {1..98})
+  for size in 100 8000 16383 16384 16385 40000 170000; do
+    rm -f "$disk/full.vt2" "$disk/filler"
+    yes "$line"$'\r' | head -c "$size" >"$disk/full.vt2" || true
+    cp "$disk/full.vt2" "$work/full-before.vt2"
+    dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
+    "$runner" --record "$disk/full.vt2" --append --record-delay 0 >"$work/full.log" 2>&1 &
+    full_pid=$!
+    pids+=($full_pid)
+    wait_for 10 grep -qs '^記録中' "$work/full.log" || fail "full $size: the recorder did not start"
+    xdotool key a
+    xdotool key Pause
+    status=0
+    wait "$full_pid" || status=$?
+    [ "$status" = 1 ] || fail "full $size: exit status $status, not 1"
+    grep -q "'$disk/full.vt2' に書けませんでした: 空き容量がありません" "$work/full.log" ||
+      fail "full $size: no message naming the full disk"
+    grep -qx 'Och：\[ A \] を自動的に入力する' "$work/full.log" ||
+      fail "full $size: the recorded line is not on standard output"
+    cmp -s "$disk/full.vt2" "$work/full-before.vt2" || fail "full $size: FILE changed"
+  done
+  umount "$disk"
+else
+  echo "SKIP the full disk: cannot mount a small tmpfs here: $(cat "$work/mount.log")"
+fi
+
 # The round trip: what the receiver saw while the recording was made, it sees again when the
 # recording is replayed.
 seen() {  # the receiver's log as button presses at their position, and keys, in order

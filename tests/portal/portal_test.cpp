@@ -3,56 +3,17 @@
 // for later starts, a refusal that lets no input through, and Dst and Cls that say what they
 // could not do while the run goes on.
 
-#include "engine/taskrunner.h"
-#include "fakeportal.h"
 #include "language/linewriters.h"
-#include "platform/log/logmachine.h"
-#include "platform/portal/portaldesktop.h"
-#include "printers.h"
+#include "portalfixture.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QWindow>
-
-#include <functional>
 
 using namespace velmorin;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Answers the start question OK, records messages, and lets a test act at each wait; waits
-// return at once after handling pending events.
-class TestUser final : public UserInteraction {
-public:
-    void message(const QString& text) override { messages.append(text); }
-    bool question(const QString&) override { return true; }
-    void beep() override {}
-    void pumpEvents() override { QCoreApplication::processEvents(); }
-    void waitMs(double) override {
-        QCoreApplication::processEvents();
-        if (onWait)
-            onWait();
-    }
-    void endProgram() override {}
-
-    QStringList messages;
-    std::function<void()> onWait;
-};
-
-QStringList lines(std::initializer_list<const char*> texts) {
-    QStringList list;
-    for (const char* text : texts)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
 
 QStringList withoutNotifications(const QStringList& calls) {
     QStringList kept;
@@ -62,15 +23,6 @@ QStringList withoutNotifications(const QStringList& calls) {
     }
     return kept;
 }
-
-// Where the permission a test's desktop keeps is stored: in memory, never the user's settings.
-struct MemoryTokens {
-    QString token;
-    portal::TokenStore store() {
-        return {.load = [this] { return token; },
-                .save = [this](const QString& value) { token = value; }};
-    }
-};
 
 // Takes the clipboard text, or refuses it.
 class TestClipboard final : public ClipboardOwner {
@@ -94,100 +46,7 @@ const QString kNoClipboard = QStringLiteral(
     u"送れません");
 const QString kFinished = QStringLiteral(u"終了しました");
 
-const QStringList kSessionStart{
-    QStringLiteral("CreateSession"),
-    QStringLiteral("SelectDevices persist_mode=2 types=3"),
-    QStringLiteral("SelectSources multiple=true types=1"),
-    QStringLiteral("Start"),
-};
-
 }  // namespace
-
-class PortalDesktopTest : public testing::Test {
-protected:
-    // One private bus for the suite; nothing here may reach the user's own bus or portal.
-    static void SetUpTestSuite() {
-        s_dir = new QTemporaryDir;
-        const QString config = s_dir->filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // No service folders: a name nobody owns is never started on demand.
-        file.write(QStringLiteral("<busconfig><type>session</type>"
-                                  "<listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\"/>"
-                                  "<allow receive_sender=\"*\"/>"
-                                  "<allow own=\"*\"/></policy></busconfig>")
-                       .arg(s_dir->path())
-                       .toUtf8());
-        file.close();
-        s_daemon = new QProcess;
-        s_daemon->start(QStringLiteral("dbus-daemon"),
-                        {QStringLiteral("--config-file=") + config,
-                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        ASSERT_TRUE(s_daemon->waitForReadyRead(10000));
-        s_address = QString::fromUtf8(s_daemon->readLine().trimmed());
-        ASSERT_FALSE(s_address.isEmpty());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", s_address.toUtf8());
-    }
-
-    static void TearDownTestSuite() {
-        s_daemon->terminate();
-        s_daemon->waitForFinished();
-        delete s_daemon;
-        delete s_dir;
-    }
-
-    void TearDown() override {
-        m_desktop.reset();
-        m_portal.reset();
-        QDBusConnection::disconnectFromBus(m_clientName);
-    }
-
-    void startPortal(FakePortal::Script script) {
-        m_portal = std::make_unique<FakePortal>(s_address, script);
-    }
-
-    PortalDesktop& desktop(std::chrono::milliseconds answerTimeout = 5s) {
-        return desktop({.answerTimeout = answerTimeout, .tokens = tokens.store()});
-    }
-    PortalDesktop& desktop(PortalSetup setup) {
-        m_desktop.reset();
-        m_clientName = QStringLiteral("client-%1").arg(++s_clients);
-        m_desktop = std::make_unique<PortalDesktop>(
-            QDBusConnection::connectToBus(s_address, m_clientName), std::move(setup));
-        return *m_desktop;
-    }
-    // The program ends: its desktop goes, and the session with it.
-    void endDesktop() { m_desktop.reset(); }
-
-    RunOutcome run(const QStringList& lines) {
-        LineListSource tasks(lines);
-        VariableTable vars;
-        KeepStore keep;
-        // The portal drives input only: the machine's services stay quiet here.
-        EventList machineEvents;
-        LogMachine machine(machineEvents);
-        TaskRunner runner(tasks, vars, keep, *m_desktop, machine, user);
-        const RunOutcome outcome = runner.run();
-        fellShort = runner.fellShort();
-        return outcome;
-    }
-
-    FakePortal& portal() { return *m_portal; }
-
-    TestUser user;
-    MemoryTokens tokens;
-    bool fellShort = false;
-
-private:
-    static inline QTemporaryDir* s_dir = nullptr;
-    static inline QProcess* s_daemon = nullptr;
-    static inline QString s_address;
-    static inline int s_clients = 0;
-    std::unique_ptr<FakePortal> m_portal;
-    std::unique_ptr<PortalDesktop> m_desktop;
-    QString m_clientName;
-};
 
 TEST_F(PortalDesktopTest, RunSendsItsInputThroughOneSessionClosedAtTheEnd) {
     startPortal({});
@@ -266,7 +125,7 @@ TEST_F(PortalDesktopTest, TheDesktopAsksOncePerProgramAndNotAgainWhereItCanKeepT
 TEST_F(PortalDesktopTest, TheQuestionBelongsToTheProgramsWindow) {
     startPortal({});
     desktop({.tokens = tokens.store(), .parentWindow = [] { return QStringLiteral("x11:4a0003"); }})
-        .beginRun();
+        .beginRun({});
     EXPECT_EQ(portal().calls().value(3), QStringLiteral("Start parent=x11:4a0003"));
 }
 
@@ -344,7 +203,7 @@ TEST_F(PortalDesktopTest, ARefusedStartLetsNoInputThrough) {
 
 TEST_F(PortalDesktopTest, WithoutAPortalTheRunIsToldWhy) {
     PortalDesktop& portalDesktop = desktop();
-    portalDesktop.beginRun();
+    portalDesktop.beginRun({});
     const auto reason = portalDesktop.unavailableReason();
     ASSERT_TRUE(reason);
     EXPECT_TRUE(reason->startsWith(QStringLiteral(
@@ -473,25 +332,10 @@ TEST_F(PortalDesktopTest, TheRunnersExitStatusSaysWhetherAllWasDone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startPortal({.start = c.start});
-        QFile task(dir.filePath(QStringLiteral("task.vt2")));
-        ASSERT_TRUE(task.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        task.write(c.task.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-        task.close();
         QProcess runner;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Only the test's own bus; no compositor is reachable, so none offers a clipboard.
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("no-compositor"));
-        runner.setProcessEnvironment(env);
-        runner.start(QStringLiteral(RUNNER_PATH),
-                     {QStringLiteral("--utf8"), QStringLiteral("--desktop"),
-                      QStringLiteral("portal"), task.fileName()});
+        startRunner(runner, dir, c.task);
         ASSERT_TRUE(runner.waitForFinished(30000));
-        const QStringList record = QString::fromUtf8(runner.readAllStandardOutput())
-                                       .section(QStringLiteral("variables:"), 0, 0)
-                                       .split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(record, c.record) << runner.readAllStandardError().toStdString();
+        EXPECT_EQ(recordOf(runner), c.record) << runner.readAllStandardError().toStdString();
         EXPECT_EQ(runner.exitCode(), c.status);
         TearDown();
     }

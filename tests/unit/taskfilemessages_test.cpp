@@ -2,6 +2,7 @@
 
 #include "shell/taskfilemessages.h"
 
+#include "doubles/smalldisk.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,20 +136,24 @@ TEST(TaskFileSave, InAFolderThatRefusesNewFilesTheFileIsWrittenInPlace) {
     }
 }
 
-// A file system that fills up in the middle of the save: a small tmpfs, where the machine lets
-// the test mount one.
-TEST(TaskFileSave, AFullDiskLeavesTheOldFile) {
-    QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
-    const QString path = dir.filePath(QStringLiteral("t.vt2"));
-    writeRaw(path, kOld);
-    const auto error = taskfilemessages::write(path, manyLines(5000));  // about 170 KB
-    const QByteArray after = readAll(path);
-    ::umount(mountPoint.constData());
-    EXPECT_TRUE(error);
-    EXPECT_EQ(after, kOld);
+// A save onto a full disk, at sizes around the 16 KiB that QSaveFile once buffered (below them
+// the file became empty and the save was reported as done): the old file stays and the message
+// says why.
+TEST(TaskFileSave, AFullDiskLeavesTheOldFileAndSaysSo) {
+    for (const int size : velmorin::testing::kSizesAroundWriteBuffer) {
+        velmorin::testing::SmallDisk disk("size=64k");
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
+        const QString path = disk.filePath(QStringLiteral("t.vt2"));
+        writeRaw(path, kOld);
+        ASSERT_TRUE(disk.fill());
+        const auto error = taskfilemessages::write(path, {QString(size - 2, u'x')});
+        EXPECT_EQ(
+            error,
+            QStringLiteral(u"ファイルを保存できませんでした（空き容量がありません）\n") + path)
+            << size << " bytes";
+        EXPECT_EQ(readAll(path), kOld) << size << " bytes";
+    }
 }
 
 // A process killed while it saves: the old file stays whole, whenever the kill comes.

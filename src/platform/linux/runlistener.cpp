@@ -3,9 +3,12 @@
 #include "platform/linux/runregistry.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -15,13 +18,37 @@
 
 namespace velmorin {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kQuiet{runregistry::kQuietMs};
+// How long the listener rests when the process has no descriptor left for a connection: the
+// queued connections wait, and the notifier does not fire on them over and over meanwhile.
+constexpr std::chrono::milliseconds kRest{250};
+
+}  // namespace
+
 struct RunListener::Connection {
     int fd = -1;
     QSocketNotifier* notifier = nullptr;
+    Clock::time_point accepted;
     std::string line;
 };
 
-RunListener::RunListener(Take take, QObject* parent) : QObject(parent), m_take(std::move(take)) {}
+RunListener::RunListener(Take take, QObject* parent)
+    : QObject(parent),
+      m_take(std::move(take)),
+      m_quiet(new QTimer(this)),
+      m_resume(new QTimer(this)) {
+    m_quiet->setSingleShot(true);
+    connect(m_quiet, &QTimer::timeout, this, &RunListener::dropQuiet);
+    m_resume->setSingleShot(true);
+    m_resume->setInterval(kRest);
+    connect(m_resume, &QTimer::timeout, this, [this] {
+        m_notifier->setEnabled(true);
+        accept();
+    });
+}
 
 RunListener::~RunListener() {
     for (const auto& connection : m_connections)
@@ -39,23 +66,25 @@ bool RunListener::listen(QString& error) {
         return false;
     }
     runregistry::removeStaleSockets();
-    const std::string path = runregistry::socketPath(getpid());
-    const std::optional<sockaddr_un> address = runregistry::socketAddress(path);
+    const std::string path = runregistry::socketPath();
+    // Made under another name and renamed once it listens: a socket that is bound but not yet
+    // listening refuses connections, and whoever met it then would take it for stale.
+    const std::string making = path + ".new";
+    const std::optional<sockaddr_un> address = runregistry::socketAddress(making);
     if (!address) {
         error = QStringLiteral(u"%1: ソケットには長すぎる名前です")
                     .arg(QString::fromLocal8Bit(path.c_str()));
         return false;
     }
-    // A socket of this name is left by an earlier process that had our process id.
-    unlink(path.c_str());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        chmod(making.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+        std::rename(making.c_str(), path.c_str()) != 0) {
         error = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path.c_str()),
                                              QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             close(fd);
-        unlink(path.c_str());
+        unlink(making.c_str());
         return false;
     }
     m_fd = fd;
@@ -68,35 +97,62 @@ bool RunListener::listen(QString& error) {
 void RunListener::accept() {
     for (;;) {
         const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            if (acceptFailed(errno))
+                continue;
             return;
+        }
         // Another user is refused even if the folder's permissions were loosened.
         if (!runregistry::peerIsUser(fd)) {
             close(fd);
             continue;
         }
+        // Room for the new connection, which is likely to bring a request with it, over the
+        // oldest, which has said nothing so far.
+        if (m_connections.size() >= runregistry::kMaxConnections)
+            drop(*m_connections.front());
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
+        connection->accepted = Clock::now();
         connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         Connection* raw = connection.get();
         connect(connection->notifier, &QSocketNotifier::activated, this,
                 [this, raw] { read(*raw); });
         m_connections.push_back(std::move(connection));
+        if (!m_quiet->isActive())
+            m_quiet->start(kQuiet);
         // The request usually arrives with the connection.
         read(*raw);
     }
 }
 
-void RunListener::read(Connection& connection) {
+// Whether to try accepting again at once after accept() failed with ERROR.
+bool RunListener::acceptFailed(int error) {
+    if (error == EAGAIN || error == EWOULDBLOCK)
+        return false;
+    if (error == EINTR || error == ECONNABORTED)
+        return true;
+    // Out of descriptors (or memory): the oldest connection makes room, and without one the
+    // listener rests, since the connections still queued would wake it at once, for ever.
+    if ((error == EMFILE || error == ENFILE) && !m_connections.empty()) {
+        drop(*m_connections.front());
+        return true;
+    }
+    m_notifier->setEnabled(false);
+    m_resume->start();
+    return false;
+}
+
+bool RunListener::read(Connection& connection) {
     char bytes[runregistry::kMaxLine];
     const ssize_t got = recv(connection.fd, bytes, sizeof bytes, 0);
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
-        return;
+        return false;
     if (got > 0)
         connection.line.append(bytes, static_cast<std::size_t>(got));
     const std::size_t end = connection.line.find('\n');
     if (got > 0 && end == std::string::npos && connection.line.size() < runregistry::kMaxLine)
-        return;
+        return false;
     if (end != std::string::npos) {
         if (const auto request =
                 controlRequestNamed(std::string_view(connection.line).substr(0, end))) {
@@ -106,6 +162,7 @@ void RunListener::read(Connection& connection) {
         }
     }
     drop(connection);
+    return true;
 }
 
 void RunListener::drop(Connection& connection) {
@@ -113,6 +170,19 @@ void RunListener::drop(Connection& connection) {
     connection.notifier->deleteLater();
     close(connection.fd);
     std::erase_if(m_connections, [&](const auto& held) { return held.get() == &connection; });
+}
+
+void RunListener::dropQuiet() {
+    const Clock::time_point now = Clock::now();
+    while (!m_connections.empty() && now - m_connections.front()->accepted >= kQuiet) {
+        // What came in meanwhile is still read: the process may just have been continued.
+        if (Connection& oldest = *m_connections.front(); !read(oldest))
+            drop(oldest);
+    }
+    if (!m_connections.empty()) {
+        const auto left = m_connections.front()->accepted + kQuiet - now;
+        m_quiet->start(std::chrono::ceil<std::chrono::milliseconds>(left));
+    }
 }
 
 }  // namespace velmorin

@@ -11,12 +11,15 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace velmorin {
 
 // This process's end of the run registry (runregistry.h), on the event loop of the thread that
 // makes it. Only the same user may connect; each request read is handed to `take`, whose answer
-// (did a run take it) goes back to the caller. The socket goes when this object does.
+// (did a run take it) goes back to the caller. Connections that say nothing are let go, and few
+// are held, so that no other process can keep a request out. The socket goes when this object
+// does.
 class RunListener final : public QObject {
 public:
     using Take = std::function<bool(ControlRequest)>;
@@ -30,14 +33,20 @@ public:
 private:
     struct Connection;
     void accept();
-    void read(Connection& connection);
+    bool acceptFailed(int error);
+    // Reads what the connection says, and answers and drops it once it has said it; true then.
+    bool read(Connection& connection);
     void drop(Connection& connection);
+    void dropQuiet();
 
     Take m_take;
     int m_fd = -1;
     std::string m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    // Oldest first.
     std::vector<std::unique_ptr<Connection>> m_connections;
+    QTimer* m_quiet = nullptr;   // when the oldest connection has been quiet too long
+    QTimer* m_resume = nullptr;  // when to try accepting again after running out of descriptors
 };
 
 }  // namespace velmorin

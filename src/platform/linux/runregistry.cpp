@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
-#include <signal.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -50,41 +51,76 @@ bool privateFolder(const std::string& path, std::string& error) {
     return true;
 }
 
-// The process id a socket's name gives, 0 for a name that is not one of ours.
-pid_t pidOfSocket(std::string_view name) {
-    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix))
-        return 0;
+bool allOf(std::string_view text, bool (*is)(char)) {
+    return std::all_of(text.begin(), text.end(), is);
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f');
+}
+
+// A socket's name of ours: "<process id>-<hex>.sock", or an older version's "<process id>.sock".
+bool isSocketName(std::string_view name) {
+    if (!name.ends_with(kSuffix))
+        return false;
     name.remove_suffix(kSuffix.size());
-    pid_t pid = 0;
-    for (const char c : name) {
-        if (c < '0' || c > '9' || pid > 100'000'000)
-            return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
+    const std::size_t dash = name.find('-');
+    const std::string_view pid = name.substr(0, dash);
+    if (pid.empty() || pid.size() > 10 || !allOf(pid, isDigit))
+        return false;
+    if (dash == std::string_view::npos)
+        return true;
+    const std::string_view tag = name.substr(dash + 1);
+    return !tag.empty() && tag.size() <= 32 && allOf(tag, isHexDigit);
 }
 
-bool processGone(pid_t pid) {
-    return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Calls `visit(path, pid)` for every socket of ours in the folder.
+// Calls `visit(path)` for every socket of ours in the folder.
 template <typename Visit>
 void eachSocket(const std::string& folder, const Visit& visit) {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = readdir(dir)) {
-        if (const pid_t pid = pidOfSocket(entry->d_name))
-            visit(folder + '/' + entry->d_name, pid);
+        if (isSocketName(entry->d_name))
+            visit(folder + '/' + entry->d_name);
     }
     closedir(dir);
 }
 
-// A socket nobody listens on any more, left by a process that is gone.
-void removeIfStale(const std::string& path, pid_t pid) {
-    if (processGone(pid))
-        unlink(path.c_str());
+// A connection to the socket at PATH, made without waiting; -1 with errno when there is none.
+int connectTo(const std::string& path) {
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    if (!address) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Sixteen hex digits that no other process picks: the kernel's random bytes, or the time to the
+// nanosecond while its pool is not ready yet.
+std::string randomTag() {
+    std::uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        bits = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U +
+               static_cast<std::uint64_t>(now.tv_nsec);
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+    return hex;
 }
 
 long long nowMs() {
@@ -93,14 +129,68 @@ long long nowMs() {
     return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
 }
 
+// One listener as a delivery sees it.
+struct Peer {
+    enum class State : std::uint8_t { Queued, Asked, Done };
+    std::string path;
+    State state = State::Queued;
+    int fd = -1;
+    bool hungUp = false;
+    std::string answer;
+};
+
+// Connects to the peer and hands it the request. A listener whose queue is full stays queued;
+// one nobody listens on any more is removed.
+void handOver(Peer& peer, const std::string& message, Delivery& delivery) {
+    peer.fd = connectTo(peer.path);
+    if (peer.fd < 0) {
+        if (errno == EAGAIN)
+            return;
+        if (errno == ECONNREFUSED)
+            unlink(peer.path.c_str());
+        else if (errno != ENOENT)
+            delivery.problems.push_back(peer.path + ": " + std::strerror(errno));
+        peer.state = Peer::State::Done;
+        return;
+    }
+    if (!peerIsUser(peer.fd) || send(peer.fd, message.data(), message.size(), MSG_NOSIGNAL) !=
+                                    static_cast<ssize_t>(message.size())) {
+        delivery.problems.push_back(peer.path + ": 依頼を渡せませんでした");
+        close(peer.fd);
+        peer.fd = -1;
+        peer.state = Peer::State::Done;
+        return;
+    }
+    peer.state = Peer::State::Asked;
+}
+
+// Reads what the peer has answered; done at a full line, a hang-up or more than a line.
+void readAnswer(Peer& peer) {
+    char bytes[kMaxLine];
+    const ssize_t got = recv(peer.fd, bytes, sizeof bytes, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (got > 0)
+        peer.answer.append(bytes, static_cast<std::size_t>(got));
+    if (got > 0 && peer.answer.find('\n') == std::string::npos && peer.answer.size() < kMaxLine)
+        return;
+    peer.hungUp = got <= 0;
+    close(peer.fd);
+    peer.fd = -1;
+    peer.state = Peer::State::Done;
+}
+
+// How often a full queue is tried again.
+constexpr int kRetryMs = 5;
+
 }  // namespace
 
 std::string folder() {
     return runtimeFolder() + "/velmorin2";
 }
 
-std::string socketPath(pid_t pid) {
-    return folder() + '/' + std::to_string(pid) + std::string(kSuffix);
+std::string socketPath() {
+    return folder() + '/' + std::to_string(getpid()) + '-' + randomTag() + std::string(kSuffix);
 }
 
 std::optional<sockaddr_un> socketAddress(const std::string& path) {
@@ -121,7 +211,13 @@ bool makeFolder(std::string& error) {
 }
 
 void removeStaleSockets() {
-    eachSocket(folder(), removeIfStale);
+    eachSocket(folder(), [](const std::string& path) {
+        // A live listener sees this connection end at once, having said nothing.
+        if (const int fd = connectTo(path); fd >= 0)
+            close(fd);
+        else if (errno == ECONNREFUSED)
+            unlink(path.c_str());
+    });
 }
 
 bool peerIsUser(int fd) {
@@ -132,88 +228,75 @@ bool peerIsUser(int fd) {
 
 Delivery deliver(ControlRequest request, int timeoutMs) {
     Delivery delivery;
-    struct Peer {
-        int fd;
-        std::string path;
-        std::string answer;
-    };
-    std::vector<Peer> peers;
     const std::string message = std::string(controlRequestWord(request)) + '\n';
-    eachSocket(folder(), [&](const std::string& path, pid_t pid) {
-        const std::optional<sockaddr_un> address = socketAddress(path);
-        if (!address)
-            return;
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0)
-            return;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-            if (errno == ECONNREFUSED || errno == ENOENT)
-                removeIfStale(path, pid);
-            else
-                delivery.problems.push_back(path + ": " + std::strerror(errno));
-            close(fd);
-            return;
-        }
-        if (!peerIsUser(fd) || send(fd, message.data(), message.size(), MSG_NOSIGNAL) !=
-                                   static_cast<ssize_t>(message.size())) {
-            delivery.problems.push_back(path + ": 依頼を渡せませんでした");
-            close(fd);
-            return;
-        }
-        peers.push_back({fd, path, {}});
-    });
-
-    // Every listener has its request now; their answers say whether a run took it.
     const long long deadline = nowMs() + timeoutMs;
+    std::vector<Peer> peers;
+    eachSocket(folder(), [&](const std::string& path) { peers.emplace_back().path = path; });
+
+    // Every listener gets its request at once; their answers say whether a run took it.
     std::vector<pollfd> waiting;
+    std::vector<Peer*> asked;
     for (;;) {
+        bool queued = false;
         waiting.clear();
-        for (const Peer& peer : peers) {
-            if (peer.fd >= 0)
+        asked.clear();
+        for (Peer& peer : peers) {
+            if (peer.state == Peer::State::Queued)
+                handOver(peer, message, delivery);
+            queued = queued || peer.state == Peer::State::Queued;
+            if (peer.state == Peer::State::Asked) {
                 waiting.push_back({.fd = peer.fd, .events = POLLIN, .revents = 0});
+                asked.push_back(&peer);
+            }
         }
         const long long left = deadline - nowMs();
-        if (waiting.empty() || left <= 0)
+        if ((waiting.empty() && !queued) || left <= 0)
             break;
-        if (poll(waiting.data(), waiting.size(), static_cast<int>(left)) < 0 && errno != EINTR)
+        const int wait = static_cast<int>(queued ? std::min<long long>(left, kRetryMs) : left);
+        if (poll(waiting.data(), waiting.size(), wait) < 0 && errno != EINTR)
             break;
-        for (Peer& peer : peers) {
-            if (peer.fd < 0)
-                continue;
-            char bytes[kMaxLine];
-            const ssize_t got = recv(peer.fd, bytes, sizeof bytes, 0);
-            if (got < 0 && (errno == EAGAIN || errno == EINTR))
-                continue;
-            if (got > 0)
-                peer.answer.append(bytes, static_cast<std::size_t>(got));
-            if (got > 0 && peer.answer.find('\n') == std::string::npos &&
-                peer.answer.size() < kMaxLine)
-                continue;
-            close(peer.fd);
-            peer.fd = -1;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            if (waiting[i].revents != 0)
+                readAnswer(*asked[i]);
         }
     }
     for (Peer& peer : peers) {
-        if (peer.fd >= 0)
+        const bool open = peer.fd >= 0;
+        if (open)
             close(peer.fd);
         if (peer.answer == kTook)
             ++delivery.took;
         else if (peer.answer == kIdle)
             ++delivery.idle;
-        else
+        else if (peer.state == Peer::State::Queued)
+            delivery.unreached.push_back(peer.path);
+        else if (open && peer.answer.empty())
+            delivery.silent.push_back(peer.path);
+        else if (open || peer.hungUp || !peer.answer.empty())
             delivery.problems.push_back(peer.path + ": 返事がありません");
     }
     return delivery;
 }
 
-int deliverAndReport(ControlRequest request, const char* program, std::FILE* err) {
-    const Delivery delivery = deliver(request);
+int deliverAndReport(ControlRequest request, const char* program, std::FILE* err, int timeoutMs) {
+    const Delivery delivery = deliver(request, timeoutMs);
     for (const std::string& problem : delivery.problems)
         std::fprintf(err, "%s: %s\n", program, problem.c_str());
+    // The request waits in the socket of a stopped process, which acts on it once continued.
+    for (const std::string& path : delivery.silent)
+        std::fprintf(err,
+                     "%s: %s: 応答しません。停止されたプロセスなら、再開したときに依頼を受け取り"
+                     "ます\n",
+                     program, path.c_str());
+    for (const std::string& path : delivery.unreached)
+        std::fprintf(err, "%s: %s: 応答しません。接続を受け付けないので、依頼は渡せませんでした\n",
+                     program, path.c_str());
     if (delivery.took > 0)
-        return 0;
+        return kRunTookIt;
+    if (!delivery.silent.empty() || !delivery.unreached.empty())
+        return kRunDidNotAnswer;
     std::fprintf(err, "%s: 実行中のタスクはありません\n", program);
-    return 1;
+    return kNoRunGoing;
 }
 
 }  // namespace velmorin::runregistry

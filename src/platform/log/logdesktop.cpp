@@ -77,9 +77,9 @@ void LogDesktop::releaseAll() {
         m_performer->releaseAll();
 }
 
-void LogDesktop::beginRun() {
+void LogDesktop::beginRun(const std::function<bool()>& stopping) {
     if (m_performer)
-        m_performer->beginRun();
+        m_performer->beginRun(stopping);
 }
 
 void LogDesktop::endRun() {

@@ -22,7 +22,7 @@ public:
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
     void releaseAll() override;
-    void beginRun() override;
+    void beginRun(const std::function<bool()>& stopping) override;
     void endRun() override;
     // A desktop that cannot act says so through its recorder too.
     std::optional<QString> unavailableReason() const override;

@@ -44,8 +44,12 @@ const QString kNoClipboard = QStringLiteral(
     u"このデスクトップでは、プログラムのウィンドウが前面にあるときしかクリップボードに文字列を"
     u"送れません");
 
-QString reasonFor(const portal::Session::Problem& problem) {
+// Why the run cannot use the desktop; nothing for a question the program closed itself, as the
+// run was ending: that is no fault of the desktop, and the next run asks again.
+std::optional<QString> reasonFor(const portal::Session::Problem& problem) {
     switch (problem.answer) {
+        case portal::Answer::Withdrawn:
+            return std::nullopt;
         case portal::Answer::Cancelled:
             return kCancelled;
         case portal::Answer::NoAnswer:
@@ -85,9 +89,9 @@ PortalDesktop::~PortalDesktop() {
     m_session->close();
 }
 
-void PortalDesktop::beginRun() {
+void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
     m_problem.reset();
-    openSession();
+    openSession(stopping);
 }
 
 // The session outlives the run: a desktop that asks at each new session (GNOME) asks once.
@@ -104,10 +108,11 @@ std::optional<QString> PortalDesktop::unavailableReason() const {
     return std::nullopt;
 }
 
-void PortalDesktop::openSession() {
+void PortalDesktop::openSession(const std::function<bool()>& stopping) {
     if (m_session->started())
         return;
-    if (const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString()))
+    if (const auto problem =
+            m_session->open(m_parentWindow ? m_parentWindow() : QString(), stopping))
         m_problem = reasonFor(*problem);
 }
 

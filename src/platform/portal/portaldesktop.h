@@ -40,8 +40,9 @@ public:
 
     // The session opens as the first run starts (the desktop asks its user then) and stays open
     // for later runs; it closes with the desktop. A session refused or ended by the desktop is
-    // the reason the run cannot go on, and the next run asks again.
-    void beginRun() override;
+    // the reason the run cannot go on, and the next run asks again; so does the next run after
+    // one that was stopped while the desktop asked.
+    void beginRun(const std::function<bool()>& stopping) override;
     void endRun() override;
     std::optional<QString> unavailableReason() const override;
 
@@ -57,7 +58,7 @@ private:
     void closeOtherWindow(WindowHandle window) override;
     bool ready();
     bool mayRelease() const;
-    void openSession();
+    void openSession(const std::function<bool()>& stopping = {});
     void inputRefused(const QString& detail);
 
     std::unique_ptr<portal::Session> m_session;

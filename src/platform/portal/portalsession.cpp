@@ -1,5 +1,7 @@
 #include "platform/portal/portalsession.h"
 
+#include "platform/eventloopwait.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -111,11 +113,16 @@ Session::~Session() {
     close();
 }
 
-std::optional<Session::Problem> Session::open(const QString& parentWindow) {
+std::optional<Session::Problem> Session::open(const QString& parentWindow,
+                                              const std::function<bool()>& stopping) {
     close();
-    const Reply created = request(kRemoteDesktop, QStringLiteral("CreateSession"), {},
-                                  {{QStringLiteral("session_handle_token"),
-                                    QStringLiteral("velmorin_session%1").arg(++m_tokens)}});
+    const auto ask = [&](const QString& interface, const QString& method, QVariantList arguments,
+                         QVariantMap options) {
+        return request(interface, method, std::move(arguments), std::move(options), stopping);
+    };
+    const Reply created = ask(kRemoteDesktop, QStringLiteral("CreateSession"), {},
+                              {{QStringLiteral("session_handle_token"),
+                                QStringLiteral("velmorin_session%1").arg(++m_tokens)}});
     if (created.answer != Answer::Granted)
         return Problem{created.answer, created.detail};
     m_session = objectPathOf(created.results.value(QStringLiteral("session_handle")));
@@ -137,14 +144,14 @@ std::optional<Session::Problem> Session::open(const QString& parentWindow) {
     // the monitors too; every monitor, so any position of the desktop can be reached.
     const QVariantMap sources{{QStringLiteral("types"), kMonitor},
                               {QStringLiteral("multiple"), true}};
-    Reply reply = request(kRemoteDesktop, QStringLiteral("SelectDevices"),
-                          {QVariant::fromValue(session)}, devices);
+    Reply reply = ask(kRemoteDesktop, QStringLiteral("SelectDevices"),
+                      {QVariant::fromValue(session)}, devices);
     if (reply.answer == Answer::Granted)
-        reply = request(kScreenCast, QStringLiteral("SelectSources"),
-                        {QVariant::fromValue(session)}, sources);
+        reply = ask(kScreenCast, QStringLiteral("SelectSources"), {QVariant::fromValue(session)},
+                    sources);
     if (reply.answer == Answer::Granted)
-        reply = request(kRemoteDesktop, QStringLiteral("Start"),
-                        {QVariant::fromValue(session), parentWindow}, {});
+        reply = ask(kRemoteDesktop, QStringLiteral("Start"),
+                    {QVariant::fromValue(session), parentWindow}, {});
     if (reply.answer != Answer::Granted) {
         close();
         return Problem{reply.answer, reply.detail};
@@ -219,7 +226,12 @@ std::optional<Session::Problem> Session::notify(const QString& method, QVariantL
 }
 
 Session::Reply Session::request(const QString& interface, const QString& method,
-                                QVariantList arguments, QVariantMap options) {
+                                QVariantList arguments, QVariantMap options,
+                                const std::function<bool()>& stopping) {
+    const auto stopped = [&stopping] { return stopping && stopping(); };
+    // A run that is ending asks the desktop nothing more.
+    if (stopped())
+        return {Answer::Withdrawn, {}, {}};
     const QString token = QStringLiteral("velmorin%1").arg(++m_tokens);
     options.insert(QStringLiteral("handle_token"), token);
     // The answer may come before the call returns, so the Response signal is watched first.
@@ -246,10 +258,20 @@ Session::Reply Session::request(const QString& interface, const QString& method,
         m_waitingFor = path;
     }
 
-    if (!m_reply) {
-        // The user may take a while over the desktop's question; the windows stay live.
+    if (!m_reply && !stopped()) {
+        // The user may take a while over the desktop's question; the windows stay live. A stop
+        // (the menu, another process, a signal's flag) is looked for as often as a run's wait
+        // looks, so it ends the question at once instead of when the user answers.
         QEventLoop loop;
         QTimer::singleShot(m_answerTimeout, &loop, &QEventLoop::quit);
+        QTimer look;
+        if (stopping) {
+            QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+                if (stopping())
+                    loop.quit();
+            });
+            look.start(EventLoopWait::kLookInterval);
+        }
         m_waitLoop = &loop;
         loop.exec();
         m_waitLoop = nullptr;
@@ -257,9 +279,10 @@ Session::Reply Session::request(const QString& interface, const QString& method,
     unwatchResponse(path);
     m_waitingFor.clear();
     if (!m_reply) {
+        // Closing the request takes the desktop's dialog away; no Response follows.
         m_bus.send(
             QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
-        return {Answer::NoAnswer, {}, {}};
+        return {stopped() ? Answer::Withdrawn : Answer::NoAnswer, {}, {}};
     }
     Reply answer = std::move(*m_reply);
     m_reply.reset();

@@ -33,6 +33,7 @@ enum class Answer : quint8 {
     NoAnswer,    // nothing came before the time was up
     CallFailed,  // the call itself failed: no portal, or it does not know the method
     NoDevices,   // granted, but without the keyboard and pointer (GNOME's switch left off)
+    Withdrawn,   // the run was to end while the question was open: the program closed it
 };
 
 // Where the permission a portal hands out for later starts is kept: a secret of the user's, read
@@ -62,10 +63,12 @@ public:
 
     // Creates a session, selects keyboard, pointer and every monitor, and starts it; the desktop
     // asks its user here, and this returns once the user answered (the event loop runs while it
-    // waits). `parentWindow` names the window the desktop's question belongs to ("x11:…"), or is
-    // empty. Where the portal can keep the permission, its token goes to the store and the next
-    // open hands it back, so the desktop need not ask again. Nothing on success.
-    std::optional<Problem> open(const QString& parentWindow = {});
+    // waits), or as soon as `stopping` says true: then the question is closed, unanswered.
+    // `parentWindow` names the window the desktop's question belongs to ("x11:…"), or is empty.
+    // Where the portal can keep the permission, its token goes to the store and the next open
+    // hands it back, so the desktop need not ask again. Nothing on success.
+    std::optional<Problem> open(const QString& parentWindow = {},
+                                const std::function<bool()>& stopping = {});
     // Ends the session, if one is open.
     void close();
 
@@ -91,7 +94,7 @@ private:
     };
 
     Reply request(const QString& interface, const QString& method, QVariantList arguments,
-                  QVariantMap options);
+                  QVariantMap options, const std::function<bool()>& stopping);
     std::optional<Problem> notify(const QString& method, QVariantList arguments);
     QString requestPath(const QString& token) const;
     void watchResponse(const QString& path);
