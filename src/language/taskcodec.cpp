@@ -47,7 +47,7 @@ Decoded decodeDetecting(const QByteArray& bytes) {
     // The UTF-8 decoder drops the byte-order mark.
     QStringDecoder utf8 = decoderFor(Encoding::Utf8);
     const QString asUtf8 = utf8.decode(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith(kUtf8Bom))
         return {splitLines(asUtf8), Encoding::Utf8};
     QStringDecoder cp932 = decoderFor(Encoding::CodePage932);
     const QString asCodePage932 = cp932.decode(bytes);

@@ -12,6 +12,9 @@
 namespace velmorin::taskcodec {
 
 enum class Encoding { CodePage932, Utf8 };
+// A UTF-8 file may begin with a byte-order mark; code page 932 has none.
+enum class ByteOrderMark : quint8 { Without, With };
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // The most lines a task list holds, and so the most a task file may hold.
 inline constexpr int kMaxLines = 10000;

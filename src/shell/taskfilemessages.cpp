@@ -35,7 +35,7 @@ std::optional<QString> readError(const QString& path, const taskdisk::ReadResult
 }
 
 std::optional<QString> write(const QString& path, const QStringList& lines) {
-    const taskdisk::WriteResult written = taskdisk::writeFile(path, lines);
+    const taskdisk::WriteResult written = taskdisk::writeFile(QFile::encodeName(path), lines);
     switch (written.problem) {
         case taskdisk::WriteProblem::None:
             return std::nullopt;
