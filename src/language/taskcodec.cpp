@@ -19,6 +19,71 @@ QStringDecoder decoderFor(Encoding encoding) {
                                       : QStringDecoder(kCodePage932, flags);
 }
 
+bool isLeadByte(quint8 b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(quint8 b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+bool isHalfWidthKatakana(quint8 b) {
+    return b >= 0xA1 && b <= 0xDF;
+}
+
+struct CodePage932Text {
+    QString text;
+    bool invalid = false;  // some bytes were no character and became U+FFFD
+};
+
+// Code page 932 as Windows reads it, with U+FFFD for every byte that is no character. ICU's
+// converter, left to itself, writes U+001A for such a byte (which then passes for a control
+// character of the file), drops a lead byte cut off at the end, and swaps the control codes
+// 1A, 1C and 7F; so the bytes below 80 are taken as they are, the structure of lead and trail
+// bytes is checked here, and ICU decodes only well-formed runs of the other characters.
+CodePage932Text decodeCodePage932(const QByteArray& bytes) {
+    CodePage932Text result;
+    result.text.reserve(bytes.size());
+    QStringDecoder decoder = decoderFor(Encoding::CodePage932);
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
+    const auto flush = [&] {
+        if (runEnd == runStart)
+            return;
+        // In a run without ASCII a control character can only be the converter's substitute.
+        QString run = decoder.decode(QByteArrayView(bytes).sliced(runStart, runEnd - runStart));
+        for (QChar& c : run) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = QChar::ReplacementCharacter;
+        }
+        result.invalid = result.invalid || run.contains(QChar::ReplacementCharacter);
+        result.text.append(run);
+    };
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto b = static_cast<quint8>(bytes[i]);
+        const bool pair =
+            isLeadByte(b) && i + 1 < size && isTrailByte(static_cast<quint8>(bytes[i + 1]));
+        if (pair || isHalfWidthKatakana(b)) {
+            if (runEnd != i) {
+                flush();
+                runStart = i;
+            }
+            i += pair ? 2 : 1;
+            runEnd = i;
+            continue;
+        }
+        flush();
+        if (b < 0x80) {
+            result.text.append(QChar(char16_t{b}));
+        } else {
+            result.text.append(QChar::ReplacementCharacter);
+            result.invalid = true;
+        }
+        runStart = runEnd = ++i;
+    }
+    flush();
+    return result;
+}
+
 }  // namespace
 
 QStringList splitLines(const QString& text) {
@@ -39,6 +104,8 @@ QStringList splitLines(const QString& text) {
 }
 
 QStringList decode(const QByteArray& bytes, Encoding encoding) {
+    if (encoding == Encoding::CodePage932)
+        return splitLines(decodeCodePage932(bytes).text);
     QStringDecoder decoder = decoderFor(encoding);
     return splitLines(decoder.decode(bytes));
 }
@@ -49,11 +116,10 @@ Decoded decodeDetecting(const QByteArray& bytes) {
     const QString asUtf8 = utf8.decode(bytes);
     if (bytes.startsWith(kUtf8Bom))
         return {splitLines(asUtf8), Encoding::Utf8};
-    QStringDecoder cp932 = decoderFor(Encoding::CodePage932);
-    const QString asCodePage932 = cp932.decode(bytes);
-    if (!utf8.hasError() && cp932.hasError())
+    const CodePage932Text asCodePage932 = decodeCodePage932(bytes);
+    if (!utf8.hasError() && asCodePage932.invalid)
         return {splitLines(asUtf8), Encoding::Utf8};
-    return {splitLines(asCodePage932), Encoding::CodePage932};
+    return {splitLines(asCodePage932.text), Encoding::CodePage932};
 }
 
 EncodeResult encode(const QStringList& lines, Encoding encoding) {

@@ -25,7 +25,7 @@ inline constexpr int kMaxLines = 10000;
 QStringList splitLines(const QString& text);
 
 // Decodes the bytes of a task file and splits them into task lines. Bytes the encoding cannot
-// decode become a substitute character; nothing is refused.
+// decode become U+FFFD, the replacement character; nothing is refused.
 QStringList decode(const QByteArray& bytes, Encoding encoding = Encoding::CodePage932);
 
 // The largest task file read: room for kMaxLines lines of some 800 full-width characters each,
