@@ -221,6 +221,17 @@ TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
          1,
          {QStringLiteral(u"2: 命令 [ Xyz ] はないため、この行は実行されません"),
           QStringLiteral(u"3: ラベル [ x ] がないため、ジャンプできません")}},
+        // A byte that is no character of code page 932 was read as a control character that
+        // nothing found.
+        {"Var\x81"
+         "F\x95\xcf\x90\x94 [ a\xff\xff ] \x82\xcc\x8f\x80\x94\xf5\x82\xf0\x82\xb7\x82\xe9\r\n",
+         1,
+         {QStringLiteral(u"1: 文字として読めないバイトがあり、「\uFFFD」として読みました")}},
+        // Lines ended by LF alone: the whole file is one task line.
+        {"// a\nFin\xef\xbc\x9a\n",
+         1,
+         {QStringLiteral(u"1: 行が CR LF ではなく LF だけで区切られているため、後に続く 1 行は"
+                         u"この行の一部になり、実行されません")}},
     };
     for (const CheckCase& c : cases) {
         const QString path = writeTask(c.bytes);
