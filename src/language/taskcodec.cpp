@@ -84,6 +84,21 @@ CodePage932Text decodeCodePage932(const QByteArray& bytes) {
     return result;
 }
 
+// The counterpart of decodeCodePage932: characters below 80 are written as they are, and only
+// the others go through ICU, which would swap the control codes 1A, 1C and 7F.
+void appendCodePage932(QByteArray& bytes, QStringEncoder& encoder, QStringView line) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i].unicode() >= 0x80)
+            continue;
+        if (i > start)
+            bytes += encoder.encode(line.sliced(start, i - start));
+        if (i < line.size())
+            bytes += static_cast<char>(line[i].unicode());
+        start = i + 1;
+    }
+}
+
 }  // namespace
 
 QStringList splitLines(const QString& text) {
@@ -134,7 +149,10 @@ EncodeResult encode(const QStringList& lines, Encoding encoding) {
         return result;
     }
     for (int i = 0; i < lines.size(); ++i) {
-        result.bytes += encoder.encode(lines[i]);
+        if (encoding == Encoding::Utf8)
+            result.bytes += encoder.encode(lines[i]);
+        else
+            appendCodePage932(result.bytes, encoder, lines[i]);
         if (encoder.hasError() && !result.unencodableLine)
             result.unencodableLine = i;
         result.bytes += "\r\n";

@@ -48,10 +48,13 @@ TEST(TaskFileReading, SplitsAtCarriageReturns) {
 }
 
 TEST(TaskFileFormat, WritesCodePage932WithCrLf) {
-    const QStringList lines{QStringLiteral(u"Lbl：*a"), QString(), QStringLiteral(u"①～")};
+    // The control codes stay what they are, as Windows writes them.
+    const QStringList lines{QStringLiteral(u"Lbl：*a"), QString(), QStringLiteral(u"①～"),
+                            QStringLiteral(u"\u001A\u001C\u007F\\")};
     const taskcodec::EncodeResult result = taskcodec::encode(lines);
     EXPECT_FALSE(result.unencodableLine);
-    EXPECT_EQ(result.bytes, QByteArray("Lbl\x81\x46*a\r\n\r\n\x87\x40\x81\x60\r\n"));
+    EXPECT_EQ(result.bytes,
+              QByteArray("Lbl\x81\x46*a\r\n\r\n\x87\x40\x81\x60\r\n\x1A\x1C\x7F\\\r\n"));
     EXPECT_EQ(taskcodec::decode(result.bytes), lines);
 }
 
