@@ -9,7 +9,6 @@
 #include "platform/x11/x11capture.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <optional>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmorin {
@@ -54,12 +54,20 @@ bool waitForWake(int fd, int ms) {
     return ready > 0;
 }
 
-// What FILE holds before the recorded lines: nothing for a new file, its own lines with
-// --append. Empty when it could not be read, with the reason on ERR.
-std::optional<QStringList> linesBefore(const RunnerOptions& options, const QString& name,
-                                       std::FILE* err) {
-    if (!QFileInfo::exists(name))
-        return QStringList();
+// Whether the name, as the system has it, names something: a name that is no valid UTF-8
+// must not be decoded on the way, or the check asks about another name.
+bool nameTaken(const QByteArray& nativeName) {
+    struct stat info {};
+    return ::stat(nativeName.constData(), &info) == 0 || errno != ENOENT;
+}
+
+// What FILE holds before the recorded lines, and how it is written: nothing for a new file, its
+// own lines with --append, in the encoding they were read in. Nothing when it could not be read,
+// with the reason on ERR.
+std::optional<taskdisk::ReadResult> linesBefore(const RunnerOptions& options, const QString& name,
+                                                std::FILE* err) {
+    if (!nameTaken(options.file))
+        return taskdisk::ReadResult{};
     if (options.ontoExisting == RunnerOptions::OntoExisting::Refuse) {
         printError(err, QStringLiteral(u"'%1' は既にあるため、書き換えません (後ろに加えるには "
                                        u"--append を指定します)")
@@ -69,7 +77,7 @@ std::optional<QStringList> linesBefore(const RunnerOptions& options, const QStri
     taskdisk::ReadResult read = taskdisk::readFile(options.file, options.encoding);
     switch (read.problem) {
         case taskdisk::ReadProblem::None:
-            return std::move(read.lines);
+            return read;
         case taskdisk::ReadProblem::CannotOpen:
         case taskdisk::ReadProblem::CannotRead:
             printError(err, QStringLiteral(u"'%1' を読めません: %2")
@@ -101,17 +109,19 @@ int writeRecording(const RunnerOptions& options, const QStringList& recorded, st
             print(out, line);
         return kWriteError;
     };
-    const std::optional<QStringList> before = linesBefore(options, name, err);
+    const std::optional<taskdisk::ReadResult> before = linesBefore(options, name, err);
     if (!before)
         return lost(QStringLiteral(u"'%1' に書きませんでした").arg(name));
-    const QStringList lines = *before + recorded;
+    const QStringList lines = before->lines + recorded;
     if (lines.size() > taskcodec::kMaxLines)
         return lost(QStringLiteral(u"'%1' は %2 行になり、タスクファイルの上限 %3 行を超えるため、"
                                    u"書きませんでした")
                         .arg(name)
                         .arg(lines.size())
                         .arg(taskcodec::kMaxLines));
-    const taskdisk::WriteResult written = taskdisk::writeFile(name, lines);
+    // A file read as UTF-8 stays UTF-8: lines it holds may have no place in code page 932.
+    const taskdisk::WriteResult written =
+        taskdisk::writeFile(options.file, lines, before->encoding, before->byteOrderMark);
     switch (written.problem) {
         case taskdisk::WriteProblem::None:
             break;
@@ -124,11 +134,15 @@ int writeRecording(const RunnerOptions& options, const QStringList& recorded, st
             return lost(QStringLiteral(u"'%1' に書けませんでした: %2")
                             .arg(name, commandline::systemError(written.systemError)));
     }
-    if (before->isEmpty()) {
+    if (before->lines.isEmpty()) {
         print(out, QStringLiteral(u"%1 行を '%2' に書きました").arg(recorded.size()).arg(name));
     } else {
-        print(out,
-              QStringLiteral(u"%1 行を '%2' の後ろに加えました").arg(recorded.size()).arg(name));
+        const QString kept = before->encoding == taskcodec::Encoding::Utf8
+                                 ? QStringLiteral(u" (UTF-8 のまま)")
+                                 : QString();
+        print(out, QStringLiteral(u"%1 行を '%2' の後ろに加えました%3")
+                       .arg(recorded.size())
+                       .arg(name, kept));
     }
     return 0;
 }

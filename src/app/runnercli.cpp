@@ -104,7 +104,8 @@ int printFindings(const QString& name, const QStringList& lines, std::FILE* out,
     const std::vector<checker::Finding> findings = checker::check(lines);
     StreamSink sink(out);
     for (const checker::Finding& finding : findings)
-        sink.record(QStringLiteral("%1:%2: %3").arg(name).arg(finding.line + 1).arg(finding.text));
+        sink.record(escapeForRecord(
+            QStringLiteral("%1:%2: %3").arg(name).arg(finding.line + 1).arg(finding.text)));
     if (sink.error() != 0) {
         printError(err, QStringLiteral(u"検査結果を標準出力に書けません: %1")
                             .arg(commandline::systemError(sink.error())));
@@ -241,13 +242,14 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));
 
-    // A value may hold a line feed; escaped, it cannot pass for a record line of its own.
+    // A value may hold a line feed or a terminal's escape; escaped, it can neither pass for a
+    // record line of its own nor reach the terminal as a command.
     sink.record(QStringLiteral("variables:"));
     for (const QString& row : vars.displayRows())
-        sink.record(escapeLineBreaks(row));
+        sink.record(escapeForRecord(row));
     sink.record(QStringLiteral("keep:"));
     for (const QString& row : keep.rows())
-        sink.record(escapeLineBreaks(row));
+        sink.record(escapeForRecord(row));
     if (sink.error() != 0) {
         printError(err, QStringLiteral(u"実行の記録を標準出力に書けません: %1")
                             .arg(commandline::systemError(sink.error())));

@@ -12,11 +12,17 @@ namespace {
 constexpr int kMaxDelaySeconds = 3600;
 
 // The bytes of the argument that the parser read as NAME: a name need not be valid in the
-// locale's encoding, and decoding it would change it.
+// locale's encoding, and decoding it would change it. An option's value may be given after an
+// equals sign in the same argument ("--record=NAME").
 QByteArray fileBytes(const QByteArrayList& arguments, const QString& name) {
     for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
-        if (QFile::decodeName(arguments[i]) == name)
-            return arguments[i];
+        const QByteArray& argument = arguments[i];
+        if (QFile::decodeName(argument) == name)
+            return argument;
+        const qsizetype equals = argument.indexOf('=');
+        if (argument.startsWith('-') && equals > 0 &&
+            QFile::decodeName(argument.sliced(equals + 1)) == name)
+            return argument.sliced(equals + 1);
     }
     return QFile::encodeName(name);
 }

@@ -94,7 +94,7 @@ public:
     }
     bool fellShort() const { return m_shortfall; }
 
-    // The longest value a variable or keep row holds, in UTF-16 units: far more than any task
+    // The longest value a variable or keep row holds, in characters: far more than any task
     // needs, and far below what the memory of the machine holds, so a loop that keeps doubling
     // a string ends with a message instead of the program.
     static constexpr qsizetype kMaxValueLength = qsizetype{16} << 20;

@@ -6,27 +6,6 @@
 
 namespace velmorin {
 
-namespace {
-
-// Lengths and counts are in characters, not UTF-16 units: Len counts a surrogate pair once and
-// Lr* never cuts one in half.
-qsizetype characterCount(QStringView s) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < s.size(); i += startsSurrogatePair(s, i) ? 2 : 1)
-        ++count;
-    return count;
-}
-
-// The UTF-16 position just after the first `characters` characters of s.
-qsizetype positionAfter(QStringView s, qsizetype characters) {
-    qsizetype i = 0;
-    for (; characters > 0 && i < s.size(); --characters)
-        i += startsSurrogatePair(s, i) ? 2 : 1;
-    return i;
-}
-
-}  // namespace
-
 void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
@@ -44,7 +23,12 @@ void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     const QStringView head = stringContent(value);
     const QStringView tail = stringContent(piece);
-    if (!ctx.valueFits(head.size() + tail.size() + 2))
+    // The limit counts characters; UTF-16 units are never fewer, so only a value longer than
+    // the limit in units needs its characters counted.
+    qsizetype length = head.size() + tail.size() + 2;
+    if (length > RunContext::kMaxValueLength)
+        length = characterCount(head) + characterCount(tail) + 2;
+    if (!ctx.valueFits(length))
         return;
     ctx.keep.write(row, quotedString(head.toString().append(tail)));
 }
@@ -76,14 +60,12 @@ void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const QString row = ctx.keep.rowTextOf(line[LenField::Row].text);
+    const QString value = ctx.keep.value(line[LenField::Row].text);
     QString length = QStringLiteral("0");
-    // The value starts at character 11, after the 10-character label; its two double quotes
-    // do not count. A lone double quote counts 0 rather than -1.
-    if (row.size() > kLabelWidth && row[kLabelWidth] == u'"') {
-        const qsizetype characters = characterCount(QStringView(row).sliced(kLabelWidth));
-        length = numberText(std::max<qsizetype>(characters - 2, 0));
-    }
+    // The value is what follows the row's 10-character label; its two double quotes do not
+    // count. A lone double quote counts 0 rather than -1.
+    if (startsWithQuote(value))
+        length = numberText(std::max<qsizetype>(characterCount(value) - 2, 0));
     ctx.Var_Set(line[LenField::Name], length);
 }
 

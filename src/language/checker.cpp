@@ -23,10 +23,11 @@ QString quoted(QStringView field) {
 
 // Whether a text is a number as a whole, as a dialog writes one: sign, digits with at most one
 // ".", an exponent, or "&H" and hexadecimal digits. Blanks anywhere are ignored, as the engine
-// ignores them. Whatever else the text holds, the engine stops reading there.
+// ignores them. Whatever else the text holds, the engine stops reading there; "&h" in small
+// letters is no number to it, so none here either.
 bool readsWhole(QStringView text) {
     static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([EeDd][+-]?\\d+)?$|^&[Hh][0-9A-Fa-f]+$"));
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([EeDd][+-]?\\d+)?$|^&H[0-9A-Fa-f]+$"));
     QString packed = text.toString();
     packed.remove(QRegularExpression(QStringLiteral("[ \t\n]")));
     return number.match(packed).hasMatch();
@@ -38,6 +39,27 @@ bool blankFramed(QStringView line) {
     const qsizetype open = line.indexOf(marker::kOpen);
     const qsizetype close = line.indexOf(marker::kClose);
     return open >= 0 && close > open + 2 && line[open + 1] == u' ' && line[close - 1] == u' ';
+}
+
+// The coordinates sit in "[ X , Y ]": the reader skips one character on each side of the comma
+// too, so "[ 100,200 ]" runs as X 10 and Y 00.
+bool commaFramed(QStringView line) {
+    const qsizetype comma = line.indexOf(marker::kComma);
+    return blankFramed(line) && comma > 0 && comma + 1 < line.size() && line[comma - 1] == u' ' &&
+           line[comma + 1] == u' ';
+}
+
+// The line feeds of a file whose lines end in LF alone: the whole file is one task line, so
+// every command after the first is part of it. How many lines there seem to be after it.
+int linesRunTogether(QStringView line) {
+    int count = 0;
+    for (qsizetype at = line.indexOf(u'\n'); at >= 0; at = line.indexOf(u'\n', at + 1)) {
+        const QStringView next = line.sliced(at + 1);
+        const bool command = opcodeOf(next) && next.size() > 3 && next[3] == u'：';
+        if (command || next.startsWith(u"//"))
+            ++count;
+    }
+    return count;
 }
 
 // Where the jumps go: Jmp takes the first line of a label, If* the last.
@@ -56,6 +78,7 @@ public:
         for (int i = 0; i < m_lines.size(); ++i) {
             m_index = i;
             checkEncoding(m_lines[i]);
+            checkLineEnds(m_lines[i]);
             checkLine(m_lines[i]);
         }
         std::stable_sort(m_findings.begin(), m_findings.end(),
@@ -92,9 +115,19 @@ private:
     }
 
     void checkEncoding(const QString& line) {
-        // A byte that was no character of the code page was read as the replacement character.
-        if (taskcodec::encode({line}).unencodableLine || line.contains(QChar::ReplacementCharacter))
+        // A byte that was no character of the file's encoding was read as the replacement
+        // character.
+        if (line.contains(QChar::ReplacementCharacter))
+            report(QStringLiteral(u"文字として読めないバイトがあり、「\uFFFD」として読みました"));
+        else if (taskcodec::encode({line}).unencodableLine)
             report(QStringLiteral(u"タスクファイル（Shift_JIS）に保存できない文字があります"));
+    }
+
+    void checkLineEnds(const QString& line) {
+        if (const int together = linesRunTogether(line))
+            report(QStringLiteral(u"行が CR LF ではなく LF だけで区切られているため、後に続く %1 "
+                                  u"行はこの行の一部になり、実行されません")
+                       .arg(together));
     }
 
     void checkLine(const QString& text) {
@@ -140,6 +173,11 @@ private:
                 operand(line[CalField::Right], u"%1 として計算します");
                 return variable(line[CalField::Result]);
             case Opcode::Pos:
+                if (!commaFramed(text))
+                    report(
+                        QStringLiteral(u"座標が「[ X , Y ]」の形に並んでいないため、X 座標 %1、"
+                                       u"Y 座標 %2 として読まれます")
+                            .arg(quoted(line[PosField::X].text), quoted(line[PosField::Y].text)));
                 operand(line[PosField::X], u"X 座標を %1 にします");
                 return operand(line[PosField::Y], u"Y 座標を %1 にします");
             case Opcode::Clk:
@@ -157,7 +195,9 @@ private:
                 return operand(line[OnlyField::Value], u"%1 ミリ秒待ちます");
             case Opcode::Cat:
                 keepRow(line[CatField::Row]);
-                if (!isStringValue(line[CatField::Text].text))
+                if (isStringValue(line[CatField::Text].text))
+                    checkLiteral(line[CatField::Text].text);
+                else
                     variable(line[CatField::Text]);
                 return;
             case Opcode::Lr:
@@ -207,6 +247,9 @@ private:
         }
         if (line.holds(MovForm::FromNumber) && !line.has(MovField::Number))
             formPassedOver();
+        // The variable gets the text as written; whatever computes with it reads the number.
+        if (line.holds(MovForm::FromNumber) && line.has(MovField::Number))
+            number(line[MovField::Number], u"計算や比較では %1 になります");
         if (line.holds(MovForm::FromString) && !line.has(MovField::Literal))
             formPassedOver();
     }
@@ -218,6 +261,11 @@ private:
             right.text.isEmpty() || startsWithDigit(right.text) || startsWithQuote(right.text);
         if (!literal)
             variable(right);
+        // A string literal is compared with both its quotes; without the closing one it can
+        // never equal a string value.
+        if (startsWithQuote(right.text) && (right.text.size() < 2 || right.text.back() != u'"'))
+            report(QStringLiteral(u"文字列 %1 の終わりに「\"」がないため、値 %2 と比べます")
+                       .arg(quoted(right.text), right.text));
         const QString& label = line[IfField::Label].text;
         if (!m_labels.contains(label))
             report(QStringLiteral(u"ラベル %1 がないため、条件を満たしても分岐しません")

@@ -7,6 +7,8 @@ namespace velmorin {
 
 void KeepStore::reset() {
     m_values.fill(kKeepInitialValue);
+    for (int i = 0; i < kRows; ++i)
+        m_labels[static_cast<std::size_t>(i)] = label(i);
     m_ready = true;
     ++m_revision;
 }
@@ -28,10 +30,16 @@ QString KeepStore::value(QStringView field) const {
 }
 
 void KeepStore::write(QStringView field, const QString& value) {
-    if (const std::optional<int> index = rowIndex(field)) {
-        m_values[static_cast<std::size_t>(*index)] = value;
-        ++m_revision;
-    }
+    // A write inserts the new row at the field's number, rounded, and then removes the row at
+    // that number plus one, rounded: the old row, one place down. Halves round to the even
+    // neighbour, so for 1.5 both are row 2 and the row written is the row removed; for 2.5 the
+    // removal would take row 3 instead and move the rows between, so the row is replaced.
+    const std::optional<int> index = rowIndex(field);
+    if (!index || roundToInt16(readNumber(field) + 1) == *index)
+        return;
+    m_labels[static_cast<std::size_t>(*index)] = labelOf(field);
+    m_values[static_cast<std::size_t>(*index)] = value;
+    ++m_revision;
 }
 
 QString KeepStore::label(int index) {
@@ -39,8 +47,16 @@ QString KeepStore::label(int index) {
     return text.leftJustified(kLabelWidth, u' ');
 }
 
+QString KeepStore::labelOf(QStringView field) {
+    const QString number = u'0' + field.toString();
+    QString text = number.sliced(positionAfter(number, characterCount(number) - 2));
+    text.append(QStringLiteral(u"段目"));
+    return text.append(QString(kLabelWidth - characterCount(text), u' '));
+}
+
 QString KeepStore::rowTextAt(int index) const {
-    return label(index) + m_values.at(static_cast<std::size_t>(index));
+    return m_labels.at(static_cast<std::size_t>(index)) +
+           m_values.at(static_cast<std::size_t>(index));
 }
 
 QString KeepStore::rowTextOf(QStringView field) const {

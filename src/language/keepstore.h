@@ -30,7 +30,10 @@ public:
     // The value of the row a field names; a row that does not exist reads as the empty text.
     QString value(QStringView field) const;
     QString valueAt(int index) const { return m_values.at(static_cast<std::size_t>(index)); }
-    // Replaces the value of the row a field names; a row that does not exist is not written.
+    // Replaces the row a field names, its label built from the field's own text: the last two
+    // characters of "0" + field, then "段目" ("3.0" writes row 3 labelled ".0段目"). A row that
+    // does not exist is not written, and neither is a field whose rounded number plus one
+    // rounds to the same row ("1.5": the new row would be the one taken out again).
     void write(QStringView field, const QString& value);
 
     // A row as the keep window shows it: the 10-character label, then the value. By its index
@@ -40,11 +43,13 @@ public:
     QStringList rows() const;
 
     static QString label(int index);
+    static QString labelOf(QStringView field);
 
     quint64 revision() const { return m_revision; }
 
 private:
     std::array<QString, kRows> m_values;
+    std::array<QString, kRows> m_labels;
     bool m_ready = false;
     quint64 m_revision = 0;
 };

@@ -59,6 +59,23 @@ inline bool startsSurrogatePair(QStringView text, qsizetype i) {
            text[i + 1].isLowSurrogate();
 }
 
+// Lengths and counts are in characters, not UTF-16 units: a surrogate pair counts once and is
+// never cut in half.
+inline qsizetype characterCount(QStringView s) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < s.size(); i += startsSurrogatePair(s, i) ? 2 : 1)
+        ++count;
+    return count;
+}
+
+// The UTF-16 position just after the first `characters` characters of s.
+inline qsizetype positionAfter(QStringView s, qsizetype characters) {
+    qsizetype i = 0;
+    for (; characters > 0 && i < s.size(); --characters)
+        i += startsSurrogatePair(s, i) ? 2 : 1;
+    return i;
+}
+
 // The string inside a value: without its first and last characters (the double quotes).
 inline QStringView stringContent(QStringView value) {
     const qsizetype first = startsSurrogatePair(value, 0) ? 2 : 1;

@@ -12,6 +12,9 @@
 namespace velmorin::taskcodec {
 
 enum class Encoding { CodePage932, Utf8 };
+// A UTF-8 file may begin with a byte-order mark; code page 932 has none.
+enum class ByteOrderMark : quint8 { Without, With };
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // The most lines a task list holds, and so the most a task file may hold.
 inline constexpr int kMaxLines = 10000;
@@ -22,7 +25,7 @@ inline constexpr int kMaxLines = 10000;
 QStringList splitLines(const QString& text);
 
 // Decodes the bytes of a task file and splits them into task lines. Bytes the encoding cannot
-// decode become a substitute character; nothing is refused.
+// decode become U+FFFD, the replacement character; nothing is refused.
 QStringList decode(const QByteArray& bytes, Encoding encoding = Encoding::CodePage932);
 
 // The largest task file read: room for kMaxLines lines of some 800 full-width characters each,

@@ -26,10 +26,12 @@ void VariableTable::newLayout() {
 }
 
 VarKey::VarKey(QStringView name) {
-    const QStringView cut = name.first(std::min<qsizetype>(name.size(), kLabelWidth));
-    m_label.reserve(kLabelWidth);
+    // Ten characters, not UTF-16 units: a character outside the Basic Multilingual Plane is
+    // neither cut in half nor counted twice.
+    const QStringView cut = name.first(positionAfter(name, kLabelWidth));
+    m_label.reserve(kLabelWidth + 2);
     m_label.append(cut);
-    m_label.append(QString(kLabelWidth - cut.size(), u' '));
+    m_label.append(QString(kLabelWidth - characterCount(cut), u' '));
     m_hash = qHash(m_label);
 }
 

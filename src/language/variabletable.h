@@ -29,9 +29,9 @@ inline bool standsForItself(QStringView field) {
     return field.isEmpty() || startsWithDigit(field);
 }
 
-// The key of a variable name: the name padded with blanks or cut to 10 characters, which is
-// also the row label the variable window shows. The hash is computed once, so a task line's
-// cached keys cost nothing to look up again.
+// The key of a variable name: the name padded with blanks or cut to 10 characters (a surrogate
+// pair is one), which is also the row label the variable window shows. The hash is computed once,
+// so a task line's cached keys cost nothing to look up again.
 class VarKey {
 public:
     VarKey() = default;

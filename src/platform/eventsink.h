@@ -23,7 +23,10 @@ private:
     QStringList m_events;
 };
 
-// A text as one record line: every line break becomes the two characters "\n".
-QString escapeLineBreaks(const QString& text);
+// A text as part of one record line that a terminal shows as it stands: a backslash becomes
+// "\\", a line feed "\n", a carriage return "\r", a tab "\t", and every other control
+// character (C0, DEL, C1) "\xHH". So no value can pass for a record line of its own, or send a
+// terminal its commands, and a literal "\n" in a value stays apart from a line break.
+QString escapeForRecord(const QString& text);
 
 }  // namespace velmorin

@@ -2,8 +2,6 @@
 
 #include "platform/filewriter.h"
 
-#include <QFile>
-
 #include <cerrno>
 
 #include <fcntl.h>
@@ -61,6 +59,8 @@ ReadResult readDescriptor(int fd, std::optional<taskcodec::Encoding> encoding) {
     }
     result.lines = std::move(decoded.lines);
     result.encoding = decoded.encoding;
+    if (result.encoding == taskcodec::Encoding::Utf8 && bytes.startsWith(taskcodec::kUtf8Bom))
+        result.byteOrderMark = taskcodec::ByteOrderMark::With;
     return result;
 }
 
@@ -77,14 +77,17 @@ ReadResult readFile(const QByteArray& nativePath, std::optional<taskcodec::Encod
     return result;
 }
 
-WriteResult writeFile(const QString& path, const QStringList& lines) {
+WriteResult writeFile(const QByteArray& nativePath, const QStringList& lines,
+                      taskcodec::Encoding encoding, taskcodec::ByteOrderMark mark) {
     // Everything is encoded before the file is opened, so a line the code page cannot hold
     // never leaves a half-written file, not even when the file is written in place.
-    const taskcodec::EncodeResult encoded = taskcodec::encode(lines);
+    taskcodec::EncodeResult encoded = taskcodec::encode(lines, encoding);
     if (encoded.unencodableLine)
         return {.problem = WriteProblem::Unencodable, .unencodableLine = *encoded.unencodableLine};
+    if (encoding == taskcodec::Encoding::Utf8 && mark == taskcodec::ByteOrderMark::With)
+        encoded.bytes.prepend(taskcodec::kUtf8Bom);
     const filewriter::Result written =
-        filewriter::write(QFile::encodeName(path), encoded.bytes, filewriter::Access::AsUsual);
+        filewriter::write(nativePath, encoded.bytes, filewriter::Access::AsUsual);
     if (!written.ok())
         return {.problem = WriteProblem::CannotWrite, .systemError = written.systemError};
     return {};

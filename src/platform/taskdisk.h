@@ -24,6 +24,8 @@ enum class ReadProblem : quint8 {
 struct ReadResult {
     QStringList lines;
     taskcodec::Encoding encoding = taskcodec::Encoding::CodePage932;
+    // Whether the file began with a UTF-8 byte-order mark, so a rewrite can keep it.
+    taskcodec::ByteOrderMark byteOrderMark = taskcodec::ByteOrderMark::Without;
     ReadProblem problem = ReadProblem::None;
     int systemError = 0;  // errno of CannotOpen and CannotRead
 };
@@ -43,10 +45,13 @@ struct WriteResult {
     int systemError = 0;      // errno of CannotWrite
 };
 
-// Writes the lines in code page 932 through the checked writer (platform/filewriter.h): a
-// failure leaves an existing file exactly as it was, and a new file gets the permissions new
-// files get, a replaced one keeps its own. A line that code page 932 cannot hold stops the save
-// before anything is written.
-WriteResult writeFile(const QString& path, const QStringList& lines);
+// Writes the lines through the checked writer (platform/filewriter.h), in code page 932 unless
+// told otherwise: a failure leaves an existing file exactly as it was, and a new file gets the
+// permissions new files get, a replaced one keeps its own. A line that the encoding cannot hold
+// stops the save before anything is written. The path is the name as the system has it, so a
+// name that is no valid UTF-8 is written as it was read.
+WriteResult writeFile(const QByteArray& nativePath, const QStringList& lines,
+                      taskcodec::Encoding encoding = taskcodec::Encoding::CodePage932,
+                      taskcodec::ByteOrderMark mark = taskcodec::ByteOrderMark::Without);
 
 }  // namespace velmorin::taskdisk

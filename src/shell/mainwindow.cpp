@@ -261,7 +261,14 @@ void MainWindow::openFile() {
 bool MainWindow::openPath(const QString& path) {
     if (running())
         return false;
-    const bool exists = taskfilemessages::isOrdinaryFile(path);
+    // Something that exists but is no task file (a FIFO, a name the program cannot hold) is
+    // said as what it is, with the list as it was.
+    const taskfilemessages::Lookup found = taskfilemessages::lookUp(path);
+    if (found.kind == taskfilemessages::Lookup::Kind::Refused) {
+        m_boxes.message(this, found.message);
+        return false;
+    }
+    const bool exists = found.kind == taskfilemessages::Lookup::Kind::File;
     // Read before asking: a file that cannot be read or is too long for the list is refused
     // with the list, the path and the file as they were.
     const taskdisk::ReadResult read =

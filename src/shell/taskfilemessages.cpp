@@ -4,11 +4,66 @@
 #include "platform/systemerror.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace velmorin::taskfilemessages {
 
-bool isOrdinaryFile(const QString& path) {
-    return filebytes::isOrdinaryFile(path);
+namespace {
+
+// What a special file is, in the words of the messages; nothing for a folder or a file.
+std::optional<QString> specialKind(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return QStringLiteral(u"名前付きパイプ（FIFO）");
+    if (S_ISSOCK(mode))
+        return QStringLiteral(u"ソケット");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral(u"デバイス");
+    return std::nullopt;
+}
+
+// Whether the folder holds an entry that shows under this name only once decoded: its name is
+// no valid UTF-8, so the text the program holds cannot name it back. Qt's own folder listing
+// leaves such names out, so the folder is read directly.
+bool undecodableNameExists(const QFileInfo& info) {
+    const QString name = info.fileName();
+    if (!name.contains(QChar::ReplacementCharacter))
+        return false;
+    DIR* folder = ::opendir(QFile::encodeName(info.path()).constData());
+    if (folder == nullptr)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (QFile::decodeName(entry->d_name) == name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
+}  // namespace
+
+Lookup lookUp(const QString& path) {
+    if (filebytes::isOrdinaryFile(path))
+        return {.kind = Lookup::Kind::File, .message = {}};
+    struct stat status {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (const std::optional<QString> kind = specialKind(status.st_mode))
+            return {
+                .kind = Lookup::Kind::Refused,
+                .message = QStringLiteral(u"タスクファイルではなく%1のため、開きませんでした\n%2")
+                               .arg(*kind, path)};
+    } else if (undecodableNameExists(QFileInfo(path))) {
+        return {.kind = Lookup::Kind::Refused,
+                .message = QStringLiteral(u"ファイル名が UTF-8 として正しくないため、開けません"
+                                          u"（名前を変えると開けます）\n%1")
+                               .arg(path)};
+    }
+    return {};
 }
 
 taskdisk::ReadResult read(const QString& path) {
@@ -35,7 +90,7 @@ std::optional<QString> readError(const QString& path, const taskdisk::ReadResult
 }
 
 std::optional<QString> write(const QString& path, const QStringList& lines) {
-    const taskdisk::WriteResult written = taskdisk::writeFile(path, lines);
+    const taskdisk::WriteResult written = taskdisk::writeFile(QFile::encodeName(path), lines);
     switch (written.problem) {
         case taskdisk::WriteProblem::None:
             return std::nullopt;

@@ -24,7 +24,14 @@ std::optional<QString> readError(const QString& path, const taskdisk::ReadResult
 // the cause when it fails.
 std::optional<QString> write(const QString& path, const QStringList& lines);
 
-// An existing ordinary file: not a folder, not hidden.
-bool isOrdinaryFile(const QString& path);
+// What Open finds at a path: a file to read; nothing, as far as Open is concerned (no such name,
+// a folder, a hidden file: the list is then cleared as for a missing file); or something that
+// exists but cannot be opened as a task file, with the message that says what it is.
+struct Lookup {
+    enum class Kind : quint8 { File, Missing, Refused };
+    Kind kind = Kind::Missing;
+    QString message;  // for Refused
+};
+Lookup lookUp(const QString& path);
 
 }  // namespace velmorin::taskfilemessages

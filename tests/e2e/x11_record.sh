@@ -15,7 +15,8 @@ start_x || fail "no X server"
 
 # record NAME STOP XDOTOOL-ARGUMENTS...: records while xdotool acts, ends the recording with
 # STOP (a key for xdotool, or INT for the signal) and leaves the lines in $work/NAME.txt. Pauses
-# above $pause ms (100 unless set) become waits; $extra holds more options (--append).
+# above $pause ms (100 unless set) become waits; $extra holds more options (--append);
+# $encoding is the file's (CP932 unless set).
 record() {
   local name=$1 stop=$2; shift 2
   # shellcheck disable=SC2086
@@ -28,7 +29,7 @@ record() {
   if [ "$stop" = INT ]; then kill -INT "$pid"; else xdotool key "$stop"; fi
   wait_for 10 sh -c "! kill -0 $pid 2>/dev/null" || fail "$name: the recorder did not stop"
   wait "$pid" || fail "$name: recorder exit status $?"
-  iconv -f CP932 -t UTF-8 "$work/$name.vt2" | tr -d '\r' >"$work/$name.txt"
+  iconv -f "${encoding:-CP932}" -t UTF-8 "$work/$name.vt2" | tr -d '\r' >"$work/$name.txt"
 }
 
 # expect NAME LINES: the recorded lines, where "Wai~N" stands for a Wai line of N ms ± 20.
@@ -106,6 +107,29 @@ status=0
 [ "$status" = 2 ] || fail "refused: exit status $status, not 2"
 grep -q 'は既にあるため、書き換えません' "$work/refused.log" || fail "refused: no message"
 [ "$(md5sum <"$work/interrupted.vt2")" = "$before" ] || fail "refused: the file changed"
+
+# A name that is no valid UTF-8 is the name written, and the name --append reads: decoded, it
+# was another name, and a second file appeared beside the first.
+bad=$(printf 'bad\377')
+record "$bad" INT key 5
+extra=--append record "$bad" INT key 6
+expect "$bad" 'Och：[ 5 ] を自動的に入力する
+Och：[ 6 ] を自動的に入力する'
+[ ! -e "$work/bad$(printf '\357\277\275').vt2" ] || fail "bad name: written under another name"
+
+# --append keeps a UTF-8 file UTF-8, its byte-order mark too: a character code page 932 lacks
+# once made the recording fail, and any other UTF-8 file was turned into code page 932.
+printf '// \360\237\230\200\r\n' >"$work/utf8.vt2"
+printf '\357\273\277// \346\274\242\r\n' >"$work/bom.vt2"
+encoding=UTF-8 extra=--append record utf8 INT key 9
+expect utf8 '// 😀
+Och：[ 9 ] を自動的に入力する'
+grep -q '(UTF-8 のまま)' "$work/utf8.log" || fail "utf8: the recorder did not say it kept UTF-8"
+encoding=UTF-8 extra=--append record bom INT key 9
+[ "$(head -c 3 "$work/bom.vt2" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "bom: the mark is gone"
+tail -c +4 "$work/bom.vt2" | tr -d '\r' >"$work/bom.txt"
+expect bom '// 漢
+Och：[ 9 ] を自動的に入力する'
 
 # Nothing recorded (an interrupt right away, even with --append) leaves the file as it was.
 cp "$work/interrupted.vt2" "$work/kept.vt2"

@@ -34,6 +34,15 @@ protected:
         return path;
     }
 
+    // Writes a file under a name QFile cannot hold: one that is no valid UTF-8. QTemporaryDir
+    // cannot remove it either; the caller does.
+    static void writeNative(const QByteArray& name, const char* text) {
+        std::FILE* file = std::fopen(name.constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+
     // Starts the runner; the caller may still set up its channels before it waits.
     void start(QProcess& runner, const QStringList& arguments,
                const QString& program = QStringLiteral(RUNNER_PATH)) {
@@ -170,10 +179,7 @@ TEST_F(RunnerProcess, ASignalStopsTheRunAndLetsGoOfWhatIsHeld) {
 
 TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
     const QByteArray name = m_dir.path().toUtf8() + "/task\xff.vt2";
-    std::FILE* file = std::fopen(name.constData(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("Wai：[ 1 ] ミリ秒停止する\r\n", file);
-    std::fclose(file);
+    writeNative(name, "Wai：[ 1 ] ミリ秒停止する\r\n");
 
     // QProcess would pass the name as UTF-8 text; the shell passes the byte itself.
     QProcess runner;
@@ -185,7 +191,6 @@ TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
     finish(runner);
     EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
     EXPECT_TRUE(runner.readAllStandardOutput().startsWith("wait 1\n"));
-    // QTemporaryDir cannot name this file to remove it.
     std::remove(name.constData());
 }
 
@@ -216,6 +221,17 @@ TEST_F(RunnerProcess, ChecksATaskFileInsteadOfRunningIt) {
          1,
          {QStringLiteral(u"2: 命令 [ Xyz ] はないため、この行は実行されません"),
           QStringLiteral(u"3: ラベル [ x ] がないため、ジャンプできません")}},
+        // A byte that is no character of code page 932 was read as a control character that
+        // nothing found.
+        {"Var\x81"
+         "F\x95\xcf\x90\x94 [ a\xff\xff ] \x82\xcc\x8f\x80\x94\xf5\x82\xf0\x82\xb7\x82\xe9\r\n",
+         1,
+         {QStringLiteral(u"1: 文字として読めないバイトがあり、「\uFFFD」として読みました")}},
+        // Lines ended by LF alone: the whole file is one task line.
+        {"// a\nFin\xef\xbc\x9a\n",
+         1,
+         {QStringLiteral(u"1: 行が CR LF ではなく LF だけで区切られているため、後に続く 1 行は"
+                         u"この行の一部になり、実行されません")}},
     };
     for (const CheckCase& c : cases) {
         const QString path = writeTask(c.bytes);
@@ -409,6 +425,32 @@ TEST_F(RunnerProcess, ARecordingNeverOverwritesAnExistingFile) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.bytes) << c.why;
     }
+}
+
+// A name that is no valid UTF-8 is the name the recording checks and writes: decoded, it was
+// another name, so an existing file passed the check and a new one was made beside it.
+TEST_F(RunnerProcess, ARecordingChecksTheNameItWasGiven) {
+    const QByteArray name = m_dir.path().toUtf8() + "/bad\xff.vt2";
+    writeNative(name, "Wai\xef\xbc\x9a[ 1 ]\r\n");
+    for (const char* form : {"--record ", "--record="}) {
+        QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        runner.setProcessEnvironment(environment);
+        // QProcess would pass the name as UTF-8 text; the shell passes the byte itself.
+        start(runner,
+              {QStringLiteral("-c"),
+               QStringLiteral("exec \"$0\" --record-delay 0 %1\"$(printf 'bad\\377.vt2')\"")
+                   .arg(QLatin1String(form)),
+               QStringLiteral(RUNNER_PATH)},
+              QStringLiteral("/bin/sh"));
+        finish(runner);
+        EXPECT_EQ(runner.exitCode(), 2) << form;
+        EXPECT_TRUE(runner.readAllStandardError().contains("は既にあるため、書き換えません"))
+            << form;
+    }
+    std::remove(name.constData());
 }
 
 }  // namespace

@@ -109,11 +109,34 @@ TEST(Checker, ReportsEveryLineThatWillNotDoWhatItSeems) {
           u"2: [  ] は空欄のため、数値 0 と読まれます（X 座標を 0 にします）"_qs,
           u"3: 変数 [  ] は、これより前の Var 行で準備されていません"_qs,
           u"3: [  ] は空欄のため、数値 0 と読まれます（0 ほど増やします）"_qs}},
-        {"characters a task file cannot hold",
+        {"characters a task file cannot hold, and bytes that were no character",
          {var, write::MovString(u"a", u"😀"), u"Och：[ \uFFFD ] を自動的に入力する"_qs},
          {u"2: タスクファイル（Shift_JIS）に保存できない文字があります"_qs,
-          u"3: タスクファイル（Shift_JIS）に保存できない文字があります"_qs,
+          u"3: 文字として読めないバイトがあり、「\uFFFD」として読みました"_qs,
           u"3: 文字 [ \uFFFD ] は 0～9、A～Z の1文字ではありません"_qs}},
+        {"coordinates not framed as \"[ X , Y ]\"",
+         {write::Pos(u"100", u"200"), u"Pos：マウスの座標を [ 100,200 ] に変更する"_qs},
+         {u"2: 座標が「[ X , Y ]」の形に並んでいないため、X 座標 [ 10 ]、Y 座標 [ 00 ] として"
+          u"読まれます"_qs}},
+        {"hexadecimal in small letters is no number",
+         {var, write::Inc(u"a", u"&H10"), write::Inc(u"a", u"&h10")},
+         {u"3: [ &h10 ] は数値 0 と読まれます（0 ほど増やします）"_qs}},
+        {"a Mov number that computes as another",
+         {var, write::MovNumber(u"a", u"1000"), write::MovNumber(u"a", u"1,000")},
+         {u"3: [ 1,000 ] は数値 1 と読まれます（計算や比較では 1 になります）"_qs}},
+        {"string literals without their closing quote",
+         {var, write::Lbl(u"l"),
+          u"If*：[ a＝\"abc ] の条件を満たしたら、次はラベル [ l ] から処理を続ける"_qs,
+          u"Cat：変数保管庫の [ 0 ] 段目に文字列 [ \"abc ] を追加"_qs,
+          write::If(u"a", u'＝', u"\"abc\"", u"l"), write::CatString(u"0", u"abc")},
+         {u"3: 文字列 [ \"abc ] の終わりに「\"」がないため、値 \"abc と比べます"_qs,
+          u"4: 文字列 [ \"abc ] が「\"」で囲まれていないため、最初と最後の1文字を除いた文字列に"
+          u"なります"_qs}},
+        {"a file whose lines end in LF alone is one line",
+         {var + u"\n"_qs + write::Inc(u"a", u"1") + u"\n// note\n"_qs + write::Inc(u"a", u"2"),
+          write::MovString(u"a", u"x\ny")},
+         {u"1: 行が CR LF ではなく LF だけで区切られているため、後に続く 3 行はこの行の一部になり、"
+          u"実行されません"_qs}},
     };
     for (const CheckCase& c : cases)
         EXPECT_EQ(findingsOf(c.lines), c.expected) << c.name;

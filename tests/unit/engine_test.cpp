@@ -2,6 +2,7 @@
 // changes under it. What each command does is pinned by the golden task files.
 
 #include "doubles/manualclock.h"
+#include "engine/runcontext.h"
 #include "engine/taskrunner.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
@@ -264,6 +265,18 @@ TEST_F(RunTest, VarFillsTheTableToTenThousandRowsAndNoFurther) {
         const int value = row.mid(10).toInt();
         ASSERT_TRUE(value >= 0 && value <= 32767) << row.toStdString();
     }
+}
+
+// The value limit counts characters, as Len does: a string of characters outside the Basic
+// Multilingual Plane reaches it at its full length, not at half.
+TEST_F(RunTest, TheValueLimitCountsCharacters) {
+    const QString emoji = QStringLiteral(u"😀");
+    const qsizetype half = (RunContext::kMaxValueLength - 2) / 2;
+    const QStringList lines{write::Var(u"s"), write::MovString(u"s", emoji.repeated(half)),
+                            write::Psh(u"s", u"0"), write::CatVariable(u"0", u"s")};
+    EXPECT_EQ(run(lines), RunOutcome::Finished);
+    EXPECT_EQ(keep.valueAt(0).size(), 2 * 2 * half + 2) << "exactly at the limit";
+    EXPECT_EQ(run(lines + QStringList{write::CatString(u"0", emoji)}), RunOutcome::ValueTooLong);
 }
 
 // A file that exists but cannot be opened is said so, and the run goes on.

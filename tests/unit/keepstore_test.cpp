@@ -30,13 +30,44 @@ TEST(KeepStore, AWriteReplacesExactlyTheNamedRow) {
     KeepStore keep;
     keep.reset();
     keep.write(u"3", QStringLiteral("\"abc\""));
-    keep.write(u"3.5", QStringLiteral("x"));  // rounds to the even neighbour, 4
     const QStringList rows = keep.rows();
     ASSERT_EQ(rows.size(), 16);
     EXPECT_EQ(rows[3], QStringLiteral(u"03段目      \"abc\""));
-    EXPECT_EQ(rows[4], QStringLiteral(u"04段目      x"));
     EXPECT_EQ(rows[2], QStringLiteral(u"02段目      -51"));
+    EXPECT_EQ(rows[4], QStringLiteral(u"04段目      -51"));
     EXPECT_EQ(keep.value(u"03"), QStringLiteral("\"abc\""));
+}
+
+// A hand-edited row number: the row is the number rounded half to even, its label the last two
+// characters of "0" + the field's own text. A write inserts at the rounded number and removes
+// at the number plus one, rounded, so where both are the same row nothing changes.
+TEST(KeepStore, AHandEditedRowNumberLabelsTheRowWithItsOwnText) {
+    const struct {
+        const char16_t* field;
+        int row;                // -1: no row changes
+        const char16_t* label;  // of that row
+    } cases[] = {
+        {u"3.0", 3, u".0段目      "},
+        {u"&H5", 5, u"H5段目      "},
+        {u"1E1", 10, u"E1段目      "},
+        {u"-0.4", 0, u".4段目      "},
+        {u"1😀", 1, u"1😀段目      "},
+        // 1.5 and 3.5 round to 2 and 4, and so do 2.5 and 4.5: the new row goes again.
+        {u"1.5", -1, u""},
+        {u"3.5", -1, u""},
+        // 2.5 rounds to 2 but 3.5 to 4: the row is replaced, no other moves.
+        {u"2.5", 2, u".5段目      "},
+    };
+    for (const auto& c : cases) {
+        const QString field = QStringView(c.field).toString();
+        KeepStore keep;
+        keep.reset();
+        QStringList expected = keep.rows();
+        keep.write(field, QStringLiteral("v"));
+        if (c.row >= 0)
+            expected[c.row] = QStringView(c.label).toString() + u'v';
+        EXPECT_EQ(keep.rows(), expected) << field.toStdString();
+    }
 }
 
 TEST(KeepStore, ARowOutsideZeroToFifteenDoesNotExist) {

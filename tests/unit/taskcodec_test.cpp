@@ -48,10 +48,13 @@ TEST(TaskFileReading, SplitsAtCarriageReturns) {
 }
 
 TEST(TaskFileFormat, WritesCodePage932WithCrLf) {
-    const QStringList lines{QStringLiteral(u"Lbl：*a"), QString(), QStringLiteral(u"①～")};
+    // The control codes stay what they are, as Windows writes them.
+    const QStringList lines{QStringLiteral(u"Lbl：*a"), QString(), QStringLiteral(u"①～"),
+                            QStringLiteral(u"\u001A\u001C\u007F\\")};
     const taskcodec::EncodeResult result = taskcodec::encode(lines);
     EXPECT_FALSE(result.unencodableLine);
-    EXPECT_EQ(result.bytes, QByteArray("Lbl\x81\x46*a\r\n\r\n\x87\x40\x81\x60\r\n"));
+    EXPECT_EQ(result.bytes,
+              QByteArray("Lbl\x81\x46*a\r\n\r\n\x87\x40\x81\x60\r\n\x1A\x1C\x7F\\\r\n"));
     EXPECT_EQ(taskcodec::decode(result.bytes), lines);
 }
 
@@ -66,11 +69,29 @@ TEST(TaskFileFormat, ReportsTheFirstLineThatCodePage932CannotHold) {
     EXPECT_EQ(result.unencodableLine, 1);
 }
 
-TEST(TaskFileFormat, UndecodableBytesDoNotStopReading) {
+// A byte that is no character reads as U+FFFD, which the checker finds, never as a control
+// character that would pass for part of the line; the control codes are what they are.
+TEST(TaskFileFormat, UndecodableBytesBecomeTheReplacementCharacter) {
+    const struct {
+        QByteArray bytes;
+        QString line;
+        const char* why;
+    } cases[] = {
+        {"a\xFF\xFFz", u"a\uFFFD\uFFFDz"_qs, "bytes no character starts with"},
+        {"a\x80\xA0\xFDz", u"a\uFFFD\uFFFD\uFFFDz"_qs, "the other single bytes without one"},
+        {"a\x81 z", u"a\uFFFD z"_qs, "a lead byte without its trail byte"},
+        {"a\x81\x7Fz", u"a\uFFFD\u007Fz"_qs, "7F is no trail byte"},
+        {"a\x85\x40z", u"a\uFFFDz"_qs, "a pair that names no character"},
+        {"a\x81", u"a\uFFFD"_qs, "a lead byte cut off at the end"},
+        {"\x1A\x1C\x7F", u"\u001A\u001C\u007F"_qs, "control codes as they are"},
+        {"\x81\x46\xB1\x82\xA0\\~", u"：ｱあ\\~"_qs, "characters around them"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(taskcodec::decode(c.bytes), QStringList{c.line}) << c.why;
+        EXPECT_EQ(taskcodec::decodeDetecting(c.bytes).lines, QStringList{c.line}) << c.why;
+    }
     const QStringList lines = taskcodec::decode(QByteArray("a\x81\r\nb\xff\r\n"));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(u'a'));
-    EXPECT_TRUE(lines[1].startsWith(u'b'));
+    EXPECT_EQ(lines, QStringList({u"a\uFFFD"_qs, u"b\uFFFD"_qs})) << "nor do they stop reading";
 }
 
 TEST(TaskFileFormat, Utf8IsReadWhenAsked) {
@@ -105,7 +126,7 @@ TEST(TaskFileReading, RecognisesUtf8) {
         {QByteArray("\xB1\xB2"), CodePage932, {QStringLiteral(u"ｱｲ")}, "half-width katakana"},
         {QByteArray("a\xFF\r\n"),
          CodePage932,
-         {QStringLiteral(u"a\u001A")},
+         {QStringLiteral(u"a\uFFFD")},
          "valid in neither: read as code page 932"},
         {QStringLiteral(u"あいう").toUtf8(),
          Utf8,

@@ -27,6 +27,28 @@ TEST(VariableTable, NamesAgreeingInTheirFirstTenCharactersAreOneVariable) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// Characters, not UTF-16 units: a character outside the Basic Multilingual Plane is one of the
+// ten, and is neither cut in half nor made the same as another by its first half.
+TEST(VariableTable, TheTenCharactersOfANameCountASurrogatePairOnce) {
+    const struct {
+        const char16_t* name;
+        const char16_t* label;
+    } cases[] = {
+        {u"abcdefghi😀", u"abcdefghi😀"},
+        {u"😀", u"😀         "},
+        {u"abcdefghij😀", u"abcdefghij"},
+        {u"😀😀😀😀😀😀😀😀😀😀😀", u"😀😀😀😀😀😀😀😀😀😀"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VarKey(QStringView(c.name)).label(), QStringView(c.label).toString())
+            << QStringView(c.name).toString().toStdString();
+
+    VariableTable vars;
+    vars.add(VarKey(u"abcdefghi😀"), QStringLiteral("1"));
+    EXPECT_FALSE(vars.Var_Exists(u"abcdefghi😁"));
+    EXPECT_EQ(vars.displayRows(), QStringList{QStringLiteral(u"abcdefghi😀1")});
+}
+
 TEST(VariableTable, MissingNamesAreReportedEveryTime) {
     VariableTable vars;
     Messages messages;

@@ -24,7 +24,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmorin;
 using namespace velmorin::testing;
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void clearingAsksFirst();
     void openOfMissingFileRestoresUntitled_data();
     void openOfMissingFileRestoresUntitled();
+    void openOfSomethingNoTaskFileSaysWhatItIs_data();
+    void openOfSomethingNoTaskFileSaysWhatItIs();
 
     void timerBoundsTheList_data();
     void timerBoundsTheList();
@@ -573,6 +579,50 @@ void MainWindowTest::openOfMissingFileRestoresUntitled() {
     QCOMPARE(e.window.CurrentPath(), kUntitled);
     QCOMPARE(e.caption(), kCaptionPrefix + kUntitled);
     QVERIFY(!e.saveEnabled());
+}
+
+void MainWindowTest::openOfSomethingNoTaskFileSaysWhatItIs_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a FIFO")
+        << QByteArray("fifo.vt2") << "fifo"
+        << u"タスクファイルではなく名前付きパイプ（FIFO）のため、開きませんでした"_qs;
+    // The program holds names as text; this one reaches it with a replacement character in it.
+    QTest::newRow("a name that is no valid UTF-8")
+        << QByteArray("bad\xff.vt2") << "file"
+        << u"ファイル名が UTF-8 として正しくないため、開けません（名前を変えると開けます）"_qs;
+}
+
+// Both were said to be missing, and the list was cleared after the question.
+void MainWindowTest::openOfSomethingNoTaskFileSaysWhatItIs() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    Editor& e = *m_editor;
+    const QByteArray native = QFile::encodeName(m_dir->path()) + '/' + name;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else {
+        std::FILE* file = std::fopen(native.constData(), "wb");
+        QVERIFY(file != nullptr);
+        std::fputs("Lbl\x81\x46*x\r\n", file);
+        std::fclose(file);
+    }
+    const QString saved = tempPath(QStringLiteral("saved.vt2"));
+    e.window.tasks().setLines({"a"});
+    e.saveAs(saved);
+
+    const QString path = QFile::decodeName(native);
+    e.open(path);
+    ::unlink(native.constData());
+
+    QCOMPARE(e.boxes.questions, QStringList{});
+    QCOMPARE(e.boxes.messages, QStringList{message + u'\n' + path});
+    QCOMPARE(e.lines(), QStringList{"a"});
+    QCOMPARE(e.window.CurrentPath(), saved);
+    QVERIFY(e.saveEnabled());
 }
 
 void MainWindowTest::timerBoundsTheList_data() {

@@ -61,7 +61,7 @@ void LogDesktop::closeWindow(WindowHandle window) {
 }
 
 void LogDesktop::setClipboardText(const QString& text) {
-    m_sink.record(QStringLiteral("clipboard ") + escapeLineBreaks(text));
+    m_sink.record(QStringLiteral("clipboard ") + escapeForRecord(text));
     if (m_performer)
         m_performer->setClipboardText(text);
 }

@@ -8,7 +8,7 @@
 namespace velmorin {
 
 void RecordingUser::message(const QString& text) {
-    m_sink.record(QStringLiteral("message: ") + escapeLineBreaks(text));
+    m_sink.record(QStringLiteral("message: ") + escapeForRecord(text));
 }
 
 bool RecordingUser::question(const QString&) {
