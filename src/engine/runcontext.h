@@ -37,11 +37,16 @@ public:
         return vars.Var_Value(name.key, name.slot, *this);
     }
     QString Var_Get(const Operand& name) { return Var_Value(name).text(); }
+    // Stores a value in a variable, when the stores can hold it (see valueFits).
     void Var_Set(const Operand& name, const Value& value) {
+        const std::optional<qsizetype> held = vars.heldLength(name.key, name.slot);
+        if (held && !valueFits(value.heldLength(), *held))
+            return;
         vars.Var_Set(name.key, name.slot, value, *this);
     }
     void Var_Set(const Operand& name, const QString& value) { Var_Set(name, Value(value)); }
-    // Stores a computed number; its text is written when someone reads it.
+    // Stores a computed number; its text is written when someone reads it. A number's text is
+    // short (at most 24 characters), so it is counted but never ends a run.
     void Var_SetNumber(const Operand& name, double number) {
         vars.Var_SetNumber(name.key, name.slot, number, *this);
     }
@@ -94,16 +99,31 @@ public:
     }
     bool fellShort() const { return m_shortfall; }
 
-    // The longest value a variable or keep row holds, in UTF-16 units: far more than any task
-    // needs, and far below what the memory of the machine holds, so a loop that keeps doubling
-    // a string ends with a message instead of the program.
+    // Stores a value in the keep row a field names, when the stores can hold it (see valueFits);
+    // a row that does not exist is not written.
+    void keepWrite(QStringView field, const QString& value) {
+        const std::optional<int> row = keep.rowIndex(field);
+        if (row && valueFits(value.size(), keep.valueAt(*row).size()))
+            keep.writeAt(*row, value);
+    }
+
+    // The longest value a variable or keep row holds, in UTF-16 units, and the most that all of
+    // them hold together: far more than any task needs, and far below what the memory of the
+    // machine holds, so a loop that keeps doubling a string, or keeps copies of long ones, ends
+    // with a message instead of the program.
     static constexpr qsizetype kMaxValueLength = qsizetype{16} << 20;
-    // Whether a value of LENGTH may be stored. When it may not, says so and ends the run at this
-    // line, before the value is built.
-    bool valueFits(qsizetype length) {
-        if (length <= kMaxValueLength)
+    static constexpr qint64 kMaxStoredLength = qint64{64} << 20;
+    // Whether a value of LENGTH may replace one of REPLACED characters. When it may not, says so
+    // and ends the run at this line, before the value is built or stored. The stores keep their
+    // totals as they change, so this costs a few additions.
+    bool valueFits(qsizetype length, qsizetype replaced) {
+        if (length > kMaxValueLength) {
+            ui.message(msg::kValueTooLong);
+        } else if (vars.characters() + keep.characters() - replaced + length > kMaxStoredLength) {
+            ui.message(msg::kStoresTooLong);
+        } else {
             return true;
-        ui.message(msg::kValueTooLong);
+        }
         m_valueTooLong = true;
         return false;
     }
@@ -117,7 +137,7 @@ private:
     bool m_endRequested = false;
     bool m_desktopRefused = false;
     bool m_shortfall = false;
-    bool m_valueTooLong = false;
+    bool m_valueTooLong = false;  // a value, or the stores together, would pass their limit
 };
 
 }  // namespace velmorin

@@ -38,15 +38,17 @@ void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
         if (!isStringValue(piece))
             return;
     }
-    const QString& row = line[CatField::Row].text;
-    const QString value = ctx.keep.value(row);
+    const std::optional<int> row = ctx.keep.rowIndex(line[CatField::Row].text);
+    if (!row)
+        return;
+    const QString value = ctx.keep.valueAt(*row);
     if (!isStringValue(value))
         return;
     const QStringView head = stringContent(value);
     const QStringView tail = stringContent(piece);
-    if (!ctx.valueFits(head.size() + tail.size() + 2))
+    if (!ctx.valueFits(head.size() + tail.size() + 2, value.size()))
         return;
-    ctx.keep.write(row, quotedString(head.toString().append(tail)));
+    ctx.keep.writeAt(*row, quotedString(head.toString().append(tail)));
 }
 
 void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
@@ -70,7 +72,7 @@ void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
         else if (side == choice::kRightSide)
             s = s.first(positionAfter(s, keep));
     }
-    ctx.keep.write(row, quotedString(s));
+    ctx.keepWrite(row, quotedString(s));
 }
 
 void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {

@@ -7,6 +7,7 @@ namespace velmorin {
 
 void KeepStore::reset() {
     m_values.fill(kKeepInitialValue);
+    m_characters = qint64{kRows} * kKeepInitialValue.size();
     m_ready = true;
     ++m_revision;
 }
@@ -28,10 +29,15 @@ QString KeepStore::value(QStringView field) const {
 }
 
 void KeepStore::write(QStringView field, const QString& value) {
-    if (const std::optional<int> index = rowIndex(field)) {
-        m_values[static_cast<std::size_t>(*index)] = value;
-        ++m_revision;
-    }
+    if (const std::optional<int> index = rowIndex(field))
+        writeAt(*index, value);
+}
+
+void KeepStore::writeAt(int index, const QString& value) {
+    QString& row = m_values.at(static_cast<std::size_t>(index));
+    m_characters += value.size() - row.size();
+    row = value;
+    ++m_revision;
 }
 
 QString KeepStore::label(int index) {

@@ -32,6 +32,8 @@ public:
     QString valueAt(int index) const { return m_values.at(static_cast<std::size_t>(index)); }
     // Replaces the value of the row a field names; a row that does not exist is not written.
     void write(QStringView field, const QString& value);
+    // Replaces the value of a row that exists (0 to 15, once set up).
+    void writeAt(int index, const QString& value);
 
     // A row as the keep window shows it: the 10-character label, then the value. By its index
     // (0 to 15), or by the field that names it; a row that does not exist is the empty text.
@@ -42,11 +44,14 @@ public:
     static QString label(int index);
 
     quint64 revision() const { return m_revision; }
+    // The characters the 16 values hold together, kept up to date by every write.
+    qint64 characters() const { return m_characters; }
 
 private:
     std::array<QString, kRows> m_values;
     bool m_ready = false;
     quint64 m_revision = 0;
+    qint64 m_characters = 0;
 };
 
 }  // namespace velmorin

@@ -35,6 +35,7 @@ VarKey::VarKey(QStringView name) {
 
 void VariableTable::clear() {
     m_rows.clear();
+    m_characters = 0;
     m_order.clear();
     m_orderStale = false;
     ++m_revision;
@@ -42,8 +43,11 @@ void VariableTable::clear() {
 }
 
 bool VariableTable::Var_Remove(const VarKey& key) {
-    if (m_rows.erase(key) == 0)
+    const auto it = m_rows.find(key);
+    if (it == m_rows.end())
         return false;
+    m_characters -= it->second.held;
+    m_rows.erase(it);
     rowsChanged();
     newLayout();
     return true;
@@ -56,6 +60,7 @@ void VariableTable::Var_Set(const VarKey& key, const QString& value, MessageSink
         return;
     }
     it->second.value.setText(value);
+    recount(it->second);
     changed(it->second);
 }
 
@@ -76,6 +81,7 @@ QString VariableTable::ResolveOperand(const QString& field, const VarKey& key,
 void VariableTable::add(const VarKey& key, Value value) {
     const auto [it, inserted] = m_rows.try_emplace(key);
     it->second.value = std::move(value);
+    recount(it->second);
     rowsChanged();
     if (inserted)
         newLayout();
