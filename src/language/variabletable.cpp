@@ -122,9 +122,17 @@ void VariableTable::sortIfNeeded() const {
 }
 
 QString VariableTable::displayRow(int index) const {
+    return displayLabel(index) + displayValue(index);
+}
+
+const QString& VariableTable::displayLabel(int index) const {
     sortIfNeeded();
-    const auto* row = m_order.at(static_cast<std::size_t>(index));
-    return row->first.label() + row->second.value.text();
+    return m_order.at(static_cast<std::size_t>(index))->first.label();
+}
+
+const QString& VariableTable::displayValue(int index) const {
+    sortIfNeeded();
+    return m_order.at(static_cast<std::size_t>(index))->second.value.text();
 }
 
 QStringList VariableTable::displayRows() const {

@@ -142,6 +142,9 @@ public:
     // Rows as the variable window shows them (label + value), in display order: ascending by
     // the whole row with letter case ignored. Sorted lazily, only after a change.
     QString displayRow(int index) const;
+    // The two parts of a row apart, so that a long value need not be copied to be shown.
+    const QString& displayLabel(int index) const;
+    const QString& displayValue(int index) const;
     QStringList displayRows() const;
 
     // The characters the values hold together, kept up to date by every change, so a run can
