@@ -1,11 +1,13 @@
 // Figures of the program's windows: start-up to the main window shown, Open and Save of a
-// 10000-line task file, resident memory with 10000 lines and 10000 variables, and a compute
-// loop run from the window with both store windows visible, over 1 and over 10000 variables. Run
-// on a display (scripts/bench.sh starts a private Xvfb).
+// 10000-line task file, resident memory with 10000 lines and 10000 variables, a compute loop run
+// from the window with both store windows visible, over 1 and over 10000 variables, and a string
+// doubled up to the value limit with both windows showing it, beside the same run without
+// windows. Run on a display (scripts/bench.sh starts a private Xvfb).
 
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/logmachine.h"
+#include "platform/log/recordinguser.h"
 #include "resident.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
@@ -36,7 +38,8 @@ double msSince(Steady::time_point start) {
 class TimedBoxes final : public MessageBoxes {
 public:
     void message(QWidget*, const QString& text) override {
-        if (text == QStringLiteral(u"終了しました"))
+        // The end message, or the one that ends a run at a store's limit.
+        if (text == QStringLiteral(u"終了しました") || text.contains(QStringLiteral(u"長すぎる")))
             finished = Steady::now();
     }
     bool question(QWidget*, const QString&) override {
@@ -126,5 +129,24 @@ int main(int argc, char** argv) {
             "lines in %.3f s)\n",
             variables == 1 ? "" : ", 9994 variables", linesRun / seconds, linesRun, seconds);
     }
+
+    // A string doubled until the next Cat would pass the value limit (16 Mi characters), the
+    // store windows showing it all the while; then the same run as the runner makes it.
+    const QStringList doubling = {
+        write::Var(u"s"),       write::MovString(u"s", u"ab"),  write::Lbl(u"top"),
+        write::Psh(u"s", u"0"), write::CatVariable(u"0", u"s"), write::Pop(u"0", u"s"),
+        write::Jmp(u"top")};
+    window.tasks().setLines(doubling);
+    window.run();
+    std::printf("a string doubled to the value limit from the window: %.0f ms, resident %ld KiB\n",
+                std::chrono::duration<double, std::milli>(boxes.finished - boxes.started).count(),
+                residentKiB());
+    LineListSource doublingList(doubling);
+    VariableTable vars;
+    KeepStore keep;
+    RecordingUser user(discard, RecordingUser::Waits::Instant);
+    start = Steady::now();
+    TaskRunner(doublingList, vars, keep, desktop, machine, user).run();
+    std::printf("the same without windows: %.0f ms\n", msSince(start));
     return 0;
 }

@@ -18,6 +18,8 @@ inline const QString kFileMissing = QStringLiteral(u"ファイルが見つかり
 inline const QString kFileUnreadable = QStringLiteral(u"ファイルを読み込めません");
 inline const QString kValueTooLong =
     QStringLiteral(u"値が長すぎるため（上限は16777216文字）、ここで実行を終えます");
+inline const QString kStoresTooLong = QStringLiteral(
+    u"変数と変数保管庫の値が合わせて長すぎるため（上限は合計67108864文字）、ここで実行を終えます");
 inline const QString kFileUnwritable = QStringLiteral(u"ファイルに書き込めません");
 
 }  // namespace velmorin::msg

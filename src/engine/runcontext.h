@@ -5,6 +5,7 @@
 #include "engine/runcontrol.h"
 #include "engine/tasksource.h"
 #include "language/keepstore.h"
+#include "language/number.h"
 #include "language/variabletable.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -37,11 +38,18 @@ public:
         return vars.Var_Value(name.key, name.slot, *this);
     }
     QString Var_Get(const Operand& name) { return Var_Value(name).text(); }
+    // Stores a value in a variable, when the stores can hold it (see valueFits).
     void Var_Set(const Operand& name, const Value& value) {
+        const std::optional<qsizetype> held = vars.heldLength(name.key, name.slot);
+        if (held && !valueFits(value.heldLength() > kMaxValueLength ? limitLength(value.text())
+                                                                    : value.heldLength(),
+                               value.heldLength(), *held))
+            return;
         vars.Var_Set(name.key, name.slot, value, *this);
     }
     void Var_Set(const Operand& name, const QString& value) { Var_Set(name, Value(value)); }
-    // Stores a computed number; its text is written when someone reads it.
+    // Stores a computed number; its text is written when someone reads it. A number's text is
+    // short (at most 24 characters), so it is counted but never ends a run.
     void Var_SetNumber(const Operand& name, double number) {
         vars.Var_SetNumber(name.key, name.slot, number, *this);
     }
@@ -94,16 +102,36 @@ public:
     }
     bool fellShort() const { return m_shortfall; }
 
-    // The longest value a variable or keep row holds, in characters: far more than any task
-    // needs, and far below what the memory of the machine holds, so a loop that keeps doubling
-    // a string ends with a message instead of the program.
+    // Stores a value in the keep row a field names, when the stores can hold it (see valueFits);
+    // a write that replaces no row (KeepStore::writtenRow) stores nothing.
+    void keepWrite(QStringView field, const QString& value) {
+        const std::optional<int> row = keep.writtenRow(field);
+        if (row && valueFits(limitLength(value), value.size(), keep.valueAt(*row).size()))
+            keep.write(field, value);
+    }
+
+    // The longest value a variable or keep row holds, in characters, and the most that all of
+    // them hold together, in UTF-16 units (what memory holds): far more than any task needs, and
+    // far below what the memory of the machine holds, so a loop that keeps doubling a string, or
+    // keeps copies of long ones, ends with a message instead of the program.
     static constexpr qsizetype kMaxValueLength = qsizetype{16} << 20;
-    // Whether a value of LENGTH may be stored. When it may not, says so and ends the run at this
-    // line, before the value is built.
-    bool valueFits(qsizetype length) {
-        if (length <= kMaxValueLength)
+    static constexpr qint64 kMaxStoredLength = qint64{64} << 20;
+    // The length the limit of one value counts. Characters are never more than UTF-16 units, so
+    // only a text longer than the limit in units needs its characters counted.
+    static qsizetype limitLength(QStringView text) {
+        return text.size() > kMaxValueLength ? characterCount(text) : text.size();
+    }
+    // Whether a value of CHARACTERS characters and UNITS UTF-16 units may replace one of REPLACED
+    // units. When it may not, says so and ends the run at this line, before the value is built
+    // or stored. The stores keep their totals as they change, so this costs a few additions.
+    bool valueFits(qsizetype characters, qsizetype units, qsizetype replaced) {
+        if (characters > kMaxValueLength) {
+            ui.message(msg::kValueTooLong);
+        } else if (vars.characters() + keep.characters() - replaced + units > kMaxStoredLength) {
+            ui.message(msg::kStoresTooLong);
+        } else {
             return true;
-        ui.message(msg::kValueTooLong);
+        }
         m_valueTooLong = true;
         return false;
     }
@@ -117,7 +145,7 @@ private:
     bool m_endRequested = false;
     bool m_desktopRefused = false;
     bool m_shortfall = false;
-    bool m_valueTooLong = false;
+    bool m_valueTooLong = false;  // a value, or the stores together, would pass their limit
 };
 
 }  // namespace velmorin

@@ -23,12 +23,16 @@ void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     const QStringView head = stringContent(value);
     const QStringView tail = stringContent(piece);
+    const std::optional<int> target = ctx.keep.writtenRow(row);
+    if (!target)
+        return;
     // The limit counts characters; UTF-16 units are never fewer, so only a value longer than
     // the limit in units needs its characters counted.
-    qsizetype length = head.size() + tail.size() + 2;
-    if (length > RunContext::kMaxValueLength)
-        length = characterCount(head) + characterCount(tail) + 2;
-    if (!ctx.valueFits(length))
+    const qsizetype units = head.size() + tail.size() + 2;
+    const qsizetype length = units > RunContext::kMaxValueLength
+                                 ? characterCount(head) + characterCount(tail) + 2
+                                 : units;
+    if (!ctx.valueFits(length, units, ctx.keep.valueAt(*target).size()))
         return;
     ctx.keep.write(row, quotedString(head.toString().append(tail)));
 }
@@ -54,7 +58,7 @@ void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {
         else if (side == choice::kRightSide)
             s = s.first(positionAfter(s, keep));
     }
-    ctx.keep.write(row, quotedString(s));
+    ctx.keepWrite(row, quotedString(s));
 }
 
 void Run_Len(int&, const DecodedLine& line, RunContext& ctx) {

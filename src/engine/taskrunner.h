@@ -38,7 +38,8 @@ enum class RunOutcome : quint8 {
     LineBudgetSpent,  // the line budget of RunOptions ran out
     DesktopRefused,   // a line needed the desktop, which cannot act
     StopAsked,        // a stop was asked for: the stop key, the menu, another process, a signal
-    ValueTooLong,     // a line would have made a value longer than RunContext::kMaxValueLength
+    ValueTooLong,     // a line would have made a value, or the stores together, longer than
+                      // RunContext allows (kMaxValueLength, kMaxStoredLength)
 };
 
 // Runs a task list: the start question, the stores set up, then line by line until the end.

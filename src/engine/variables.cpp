@@ -55,7 +55,7 @@ void Run_Inc(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Psh(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    ctx.keep.write(line[PshField::Row].text, ctx.Var_Get(line[PshField::Name]));
+    ctx.keepWrite(line[PshField::Row].text, ctx.Var_Get(line[PshField::Name]));
 }
 
 void Run_Pop(int&, const DecodedLine& line, RunContext& ctx) {
@@ -67,10 +67,14 @@ void Run_Pop(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Swp(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete())
         return;
-    const Value first = ctx.Var_Value(line[SwpField::First]);
-    const Value second = ctx.Var_Value(line[SwpField::Second]);
-    ctx.Var_Set(line[SwpField::First], second);
-    ctx.Var_Set(line[SwpField::Second], first);
+    const Operand& firstName = line[SwpField::First];
+    const Operand& secondName = line[SwpField::Second];
+    const Value first = ctx.Var_Value(firstName);
+    const Value second = ctx.Var_Value(secondName);
+    // A swap adds no characters (a missing variable reads as "-52"), though halfway through it
+    // may seem to: nothing to check.
+    ctx.vars.Var_Set(firstName.key, firstName.slot, second, ctx);
+    ctx.vars.Var_Set(secondName.key, secondName.slot, first, ctx);
 }
 
 void Run_Abs(int&, const DecodedLine& line, RunContext& ctx) {

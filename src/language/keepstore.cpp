@@ -9,6 +9,7 @@ void KeepStore::reset() {
     m_values.fill(kKeepInitialValue);
     for (int i = 0; i < kRows; ++i)
         m_labels[static_cast<std::size_t>(i)] = label(i);
+    m_characters = qint64{kRows} * kKeepInitialValue.size();
     m_ready = true;
     ++m_revision;
 }
@@ -29,16 +30,25 @@ QString KeepStore::value(QStringView field) const {
     return index ? m_values[static_cast<std::size_t>(*index)] : QString();
 }
 
-void KeepStore::write(QStringView field, const QString& value) {
+std::optional<int> KeepStore::writtenRow(QStringView field) const {
     // A write inserts the new row at the field's number, rounded, and then removes the row at
     // that number plus one, rounded: the old row, one place down. Halves round to the even
     // neighbour, so for 1.5 both are row 2 and the row written is the row removed; for 2.5 the
     // removal would take row 3 instead and move the rows between, so the row is replaced.
     const std::optional<int> index = rowIndex(field);
     if (!index || roundToInt16(readNumber(field) + 1) == *index)
+        return std::nullopt;
+    return index;
+}
+
+void KeepStore::write(QStringView field, const QString& value) {
+    const std::optional<int> index = writtenRow(field);
+    if (!index)
         return;
-    m_labels[static_cast<std::size_t>(*index)] = labelOf(field);
-    m_values[static_cast<std::size_t>(*index)] = value;
+    const auto at = static_cast<std::size_t>(*index);
+    m_labels[at] = labelOf(field);
+    m_characters += value.size() - m_values[at].size();
+    m_values[at] = value;
     ++m_revision;
 }
 

@@ -35,6 +35,8 @@ public:
     // does not exist is not written, and neither is a field whose rounded number plus one
     // rounds to the same row ("1.5": the new row would be the one taken out again).
     void write(QStringView field, const QString& value);
+    // The row write() replaces for FIELD; nothing where it writes none.
+    std::optional<int> writtenRow(QStringView field) const;
 
     // A row as the keep window shows it: the 10-character label, then the value. By its index
     // (0 to 15), or by the field that names it; a row that does not exist is the empty text.
@@ -42,16 +44,21 @@ public:
     QString rowTextOf(QStringView field) const;
     QStringList rows() const;
 
+    // The label a row shows now: its own number until a write labels it with the field's text.
+    const QString& labelAt(int index) const { return m_labels.at(static_cast<std::size_t>(index)); }
     static QString label(int index);
     static QString labelOf(QStringView field);
 
     quint64 revision() const { return m_revision; }
+    // The UTF-16 units the 16 values hold together, kept up to date by every write.
+    qint64 characters() const { return m_characters; }
 
 private:
     std::array<QString, kRows> m_values;
     std::array<QString, kRows> m_labels;
     bool m_ready = false;
     quint64 m_revision = 0;
+    qint64 m_characters = 0;
 };
 
 }  // namespace velmorin

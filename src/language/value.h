@@ -54,6 +54,9 @@ public:
         }
         return m_state & kString;
     }
+    // The characters the value holds now: its text, or none for a number whose text is not
+    // written yet (whole numbers, whose text is short).
+    qsizetype heldLength() const { return (m_state & kHasText) ? m_text.size() : 0; }
     // A number's text is empty until it is written, and never starts with a quote.
     bool startsWithQuote() const { return velmorin::startsWithQuote(m_text); }
 

@@ -37,6 +37,7 @@ VarKey::VarKey(QStringView name) {
 
 void VariableTable::clear() {
     m_rows.clear();
+    m_characters = 0;
     m_order.clear();
     m_orderStale = false;
     ++m_revision;
@@ -44,8 +45,11 @@ void VariableTable::clear() {
 }
 
 bool VariableTable::Var_Remove(const VarKey& key) {
-    if (m_rows.erase(key) == 0)
+    const auto it = m_rows.find(key);
+    if (it == m_rows.end())
         return false;
+    m_characters -= it->second.held;
+    m_rows.erase(it);
     rowsChanged();
     newLayout();
     return true;
@@ -58,6 +62,7 @@ void VariableTable::Var_Set(const VarKey& key, const QString& value, MessageSink
         return;
     }
     it->second.value.setText(value);
+    recount(it->second);
     changed(it->second);
 }
 
@@ -78,6 +83,7 @@ QString VariableTable::ResolveOperand(const QString& field, const VarKey& key,
 void VariableTable::add(const VarKey& key, Value value) {
     const auto [it, inserted] = m_rows.try_emplace(key);
     it->second.value = std::move(value);
+    recount(it->second);
     rowsChanged();
     if (inserted)
         newLayout();
@@ -118,9 +124,17 @@ void VariableTable::sortIfNeeded() const {
 }
 
 QString VariableTable::displayRow(int index) const {
+    return displayLabel(index) + displayValue(index);
+}
+
+const QString& VariableTable::displayLabel(int index) const {
     sortIfNeeded();
-    const auto* row = m_order.at(static_cast<std::size_t>(index));
-    return row->first.label() + row->second.value.text();
+    return m_order.at(static_cast<std::size_t>(index))->first.label();
+}
+
+const QString& VariableTable::displayValue(int index) const {
+    sortIfNeeded();
+    return m_order.at(static_cast<std::size_t>(index))->second.value.text();
 }
 
 QStringList VariableTable::displayRows() const {

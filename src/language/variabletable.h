@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct VarKeyHash {
 struct VarRow {
     Value value;
     mutable bool valueOrders = false;
+    // The characters counted for the value when it was stored (see VariableTable::characters).
+    qsizetype held = 0;
 };
 
 // Where a name's row was found, kept beside the name by whoever looks it up again and again (a
@@ -115,6 +118,7 @@ public:
     void Var_Set(const VarKey& key, VarSlot& slot, const Value& value, MessageSink& sink) {
         if (VarRow* row = lookUp(key, slot)) {
             row->value = value;
+            recount(*row);
             changed(*row);
         } else {
             sink.message(kMissingVariableMessage);
@@ -123,6 +127,7 @@ public:
     void Var_SetNumber(const VarKey& key, VarSlot& slot, double number, MessageSink& sink) {
         if (VarRow* row = lookUp(key, slot)) {
             row->value.setNumber(number);
+            recount(*row);
             changed(*row);
         } else {
             sink.message(kMissingVariableMessage);
@@ -137,7 +142,19 @@ public:
     // Rows as the variable window shows them (label + value), in display order: ascending by
     // the whole row with letter case ignored. Sorted lazily, only after a change.
     QString displayRow(int index) const;
+    // The two parts of a row apart, so that a long value need not be copied to be shown.
+    const QString& displayLabel(int index) const;
+    const QString& displayValue(int index) const;
     QStringList displayRows() const;
+
+    // The characters the values hold together, kept up to date by every change, so a run can
+    // bound its stores as a whole without adding them up.
+    qint64 characters() const { return m_characters; }
+    // The characters counted for a variable's value; nothing when there is no such variable.
+    std::optional<qsizetype> heldLength(const VarKey& key, VarSlot& slot) {
+        const VarRow* row = lookUp(key, slot);
+        return row ? std::optional<qsizetype>(row->held) : std::nullopt;
+    }
 
     // Bumped by every change, so a view can tell when to repaint.
     quint64 revision() const { return m_revision; }
@@ -153,6 +170,11 @@ private:
             slot.layout = m_layout;
         }
         return slot.row;
+    }
+    void recount(VarRow& row) {
+        const qsizetype held = row.value.heldLength();
+        m_characters += held - row.held;
+        row.held = held;
     }
     // A value changed; when it takes part in the order, the order is mended when next shown.
     void changed(const VarRow& row) {
@@ -176,6 +198,7 @@ private:
     mutable std::vector<const Map::value_type*> m_order;
     mutable bool m_orderStale = false;
     quint64 m_revision = 0;
+    qint64 m_characters = 0;
 };
 
 }  // namespace velmorin

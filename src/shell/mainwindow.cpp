@@ -103,6 +103,10 @@ MainWindow::MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, 
 
 MainWindow::~MainWindow() = default;
 
+TaskListWindow& MainWindow::taskList() {
+    return *m_taskList;
+}
+
 void MainWindow::createActions() {
     const auto action = [this](const char* name, const char16_t* caption, QKeySequence shortcut,
                                void (MainWindow::*slot)()) {
@@ -179,7 +183,8 @@ void MainWindow::createStatusBar() {
     statusBar()->addWidget(m_runState);
 }
 
-QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, Qt::WindowFlags frame) {
+QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, panels::OnClose onClose,
+                                    Qt::WindowFlags frame) {
     // Only the boxes asked for: the store and task list panels have none and stay as they are.
     QMdiSubWindow* sub =
         m_mdi->addSubWindow(panel, Qt::SubWindow | Qt::CustomizeWindowHint | frame);
@@ -188,6 +193,7 @@ QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, Qt::WindowF
     sub->adjustSize();
     sub->setFixedSize(sub->size());
     sub->move(position);
+    panels::keep(sub, onClose);
     return sub;
 }
 
@@ -209,7 +215,8 @@ void MainWindow::createPanels() {
     m_taskList->setWindowIcon(appearance::windowIcon());
     // A work area draws a title bar's icon only with a system menu; this one has no entries,
     // since the panel cannot be closed, minimised or sized.
-    m_taskListPanel = addPanel(m_taskList, {0, 0}, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    m_taskListPanel = addPanel(m_taskList, {0, 0}, panels::OnClose::Refuse,
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     m_taskListPanel->setSystemMenu(nullptr);
     m_taskListPanel->show();
 }
@@ -343,10 +350,9 @@ void MainWindow::showPanel(QMdiSubWindow* panel) {
 
 QMdiSubWindow* MainWindow::addToolPanel(QWidget* panel) {
     // At the right edge of the work area, beside the task list.
-    QMdiSubWindow* sub = addPanel(panel, {},
+    QMdiSubWindow* sub = addPanel(panel, {}, panels::OnClose::Discard,
                                   Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                                       Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->move(std::max(m_taskListPanel->width(), m_mdi->width() - sub->width()), 0);
     return sub;
 }
@@ -366,7 +372,8 @@ void MainWindow::showVariables() {
     if (!m_variablePanel) {
         m_variableWindow = new StoreWindow(QStringLiteral("Variable"), QStringLiteral(u"変数内容"),
                                            StoreModel::of(m_vars));
-        m_variablePanel = addPanel(m_variableWindow, {m_taskListPanel->width(), 0});
+        m_variablePanel =
+            addPanel(m_variableWindow, {m_taskListPanel->width(), 0}, panels::OnClose::Refuse);
     }
     showPanel(m_variablePanel);
 }
@@ -376,7 +383,8 @@ void MainWindow::showKeep() {
         m_keepWindow = new StoreWindow(QStringLiteral("Keep"), QStringLiteral(u"変数保管庫"),
                                        StoreModel::of(m_keep));
         const int top = m_variablePanel ? m_variablePanel->height() : twips::toPixels(3600);
-        m_keepPanel = addPanel(m_keepWindow, {m_taskListPanel->width(), top});
+        m_keepPanel =
+            addPanel(m_keepWindow, {m_taskListPanel->width(), top}, panels::OnClose::Refuse);
     }
     showPanel(m_keepPanel);
 }
@@ -395,6 +403,7 @@ void MainWindow::check() {
         // Closing only hides it: the next check shows it again where the user left it. Unlike
         // the fixed panels, the user sizes it to read long findings.
         m_checkPanel = addPanel(m_checkWindow, {twips::toPixels(1200), twips::toPixels(4200)},
+                                panels::OnClose::Hide,
                                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                     Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
         m_checkPanel->setMinimumSize(twips::size(3000, 1500));
@@ -419,7 +428,7 @@ void MainWindow::refreshStores() {
 
 void MainWindow::showRunningLine() {
     const int line = m_tasks.runningLine();
-    if (line >= 0 && line < m_tasks.count() && m_taskList->currentIndex() != line) {
+    if (m_taskList && line >= 0 && line < m_tasks.count() && m_taskList->currentIndex() != line) {
         m_taskList->setCurrentIndex(line);
         m_taskList->list()->scrollTo(m_tasks.index(line));
     }
@@ -484,7 +493,9 @@ void MainWindow::timerTick() {
     m_tasks.trim();
     if (running())
         showRunningLine();
-    m_taskList->showPosition();
+    // No close deletes the panel; should anything else, a tick must not use it.
+    if (m_taskList)
+        m_taskList->showPosition();
     showRunState();
 }
 

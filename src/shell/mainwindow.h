@@ -5,9 +5,11 @@
 #include "language/keepstore.h"
 #include "language/variabletable.h"
 #include "shell/guiuser.h"
+#include "shell/panels.h"
 #include "shell/tasklistmodel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -50,7 +52,7 @@ public:
 
     const QString& CurrentPath() const { return m_currentPath; }
     TaskListModel& tasks() { return m_tasks; }
-    TaskListWindow& taskList() { return *m_taskList; }
+    TaskListWindow& taskList();
     VariableTable& variables() { return m_vars; }
     KeepStore& keep() { return m_keep; }
     bool running() const { return m_runner != nullptr; }
@@ -134,7 +136,7 @@ private:
     void dropRecoveryCopy();
     bool saveUnderNewName();
     bool mayClose();
-    QMdiSubWindow* addPanel(QWidget* panel, QPoint position,
+    QMdiSubWindow* addPanel(QWidget* panel, QPoint position, panels::OnClose onClose,
                             Qt::WindowFlags frame = Qt::WindowTitleHint);
     void showRunningLine();
     void refreshStores();
@@ -172,7 +174,7 @@ private:
     enum class Modified { No, Yes };
     Modified m_modified = Modified::No;
     QMdiArea* m_mdi = nullptr;
-    TaskListWindow* m_taskList = nullptr;
+    QPointer<TaskListWindow> m_taskList;
     StoreWindow* m_variableWindow = nullptr;
     StoreWindow* m_keepWindow = nullptr;
     QMdiSubWindow* m_taskListPanel = nullptr;

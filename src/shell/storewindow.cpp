@@ -31,6 +31,17 @@ public:
     }
 };
 
+// A value as the list shows it: whole up to kShownLength characters, else that much of it (never
+// half a surrogate pair), an ellipsis and the whole length.
+QString shownValue(const QString& value) {
+    if (value.size() <= StoreModel::kShownLength)
+        return value;
+    qsizetype cut = StoreModel::kShownLength;
+    if (value.at(cut - 1).isHighSurrogate())
+        --cut;
+    return value.first(cut) + QStringLiteral(u"…（全%1文字）").arg(value.size());
+}
+
 }  // namespace
 
 StoreModel::StoreModel(Source source, QObject* parent)
@@ -49,7 +60,11 @@ QVariant StoreModel::data(const QModelIndex& index, int role) const {
         index.row() >= m_source.rowCount()) {
         return {};
     }
-    return m_source.rowText(index.row());
+    return m_source.label(index.row()) + shownValue(m_source.value(index.row()));
+}
+
+QString StoreModel::rowText(int row) const {
+    return m_source.label(row) + m_source.value(row);
 }
 
 void StoreModel::refresh() {
@@ -68,13 +83,17 @@ void StoreModel::refresh() {
 }
 
 StoreModel::Source StoreModel::of(const VariableTable& table) {
-    return {[&table] { return table.size(); }, [&table](int i) { return table.displayRow(i); },
-            [&table] { return table.revision(); }};
+    return {.rowCount = [&table] { return table.size(); },
+            .label = [&table](int i) { return table.displayLabel(i); },
+            .value = [&table](int i) { return table.displayValue(i); },
+            .revision = [&table] { return table.revision(); }};
 }
 
 StoreModel::Source StoreModel::of(const KeepStore& keep) {
-    return {[&keep] { return keep.rowCount(); }, [&keep](int i) { return keep.rowTextAt(i); },
-            [&keep] { return keep.revision(); }};
+    return {.rowCount = [&keep] { return keep.rowCount(); },
+            .label = [&keep](int i) { return keep.labelAt(i); },
+            .value = [&keep](int i) { return keep.valueAt(i); },
+            .revision = [&keep] { return keep.revision(); }};
 }
 
 StoreWindow::StoreWindow(const QString& objectName, const QString& caption,
@@ -105,7 +124,7 @@ QString StoreWindow::selectedText() const {
     std::sort(rows.begin(), rows.end());
     QStringList lines;
     for (const QModelIndex& row : rows)
-        lines.append(row.data().toString());
+        lines.append(m_model->rowText(row.row()));
     return lines.join(u'\n');
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -388,6 +389,60 @@ TEST_F(RunnerProcess, AValuePastItsLimitEndsTheRunWithStatus1) {
     EXPECT_EQ(lines[1], "stopped");
     EXPECT_EQ(lines[2], "variables:");
     EXPECT_EQ(lines[3].size(), qsizetype{10} + 2 + (qsizetype{1} << 23)) << "s keeps 2^23";
+}
+
+// A macro that keeps copies of a growing text, each one distinct and 8 Mi characters long: the
+// run ends at the line that would pass the stores' total, with the message, the record and
+// status 1, as the value limit ends it, and in bounded memory (1 GiB of address space; the
+// hundred copies alone would need 1.6 GB).
+TEST_F(RunnerProcess, ManyLongValuesEndTheRunAtTheStoresTotalWithStatus1) {
+    QByteArray task =
+        "Var：変数 [ s ] の準備をする\r\n"
+        "Mov：変数 [ s ] の値を、文字列 [ \"ab\" ] に変更する\r\n";
+    for (int i = 0; i < 22; ++i) {
+        task +=
+            "Psh：変数 [ s ] の値を、変数保管庫の [ 0 ] 段目に置く\r\n"
+            "Cat：変数保管庫の [ 0 ] 段目に文字列 [ s ] を追加\r\n"
+            "Pop：変数保管庫 [ 0 ] 段目の値を変数 [ s ] で受け取る\r\n";
+    }
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray name = "v" + QByteArray::number(i);
+        task += "Var：変数 [ " + name +
+                " ] の準備をする\r\n"
+                "Cat：変数保管庫の [ 0 ] 段目に文字列 [ \"x\" ] を追加\r\n"
+                "Pop：変数保管庫 [ 0 ] 段目の値を変数 [ " +
+                name + " ] で受け取る\r\n";
+    }
+    QProcess runner;
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory is address space too
+    runner.setChildProcessModifier([] {
+        const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    start(runner, {writeTask(task)});
+    finish(runner);
+    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.exitCode(), 1) << runner.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = runner.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(QString::fromUtf8(lines[0]),
+              QStringLiteral(u"message: 変数と変数保管庫の値が合わせて長すぎるため"
+                             u"（上限は合計67108864文字）、ここで実行を終えます"));
+    EXPECT_EQ(lines[1], "stopped");
+    EXPECT_EQ(lines[2], "variables:");
+    // What the stores hold together, their 10-character labels aside; the copies made before
+    // the limit are there, each one long.
+    qint64 held = 0;
+    int longCopies = 0;
+    for (qsizetype i = 3; i < lines.size(); ++i) {
+        if (lines[i] == "keep:" || lines[i].isEmpty())
+            continue;
+        held += QString::fromUtf8(lines[i]).size() - 10;
+        longCopies += lines[i].startsWith('v') && lines[i].size() > (qsizetype{1} << 23);
+    }
+    EXPECT_LE(held, qint64{64} << 20);
+    EXPECT_GE(longCopies, 4);
 }
 
 // Whatever is recorded, an existing file is never emptied: without --append it is refused

@@ -331,6 +331,47 @@ TEST_F(RunTest, BinLeavesTheFileLengthAlone) {
     EXPECT_EQ(var(u"v"), QStringLiteral("67"));
 }
 
+// The variables and keep rows of a run hold at most 64 Mi characters together: a line that
+// reaches the total exactly runs, one that would pass it by a character ends the run there with
+// the message. Eight copies of one long text count eight times but share their memory.
+TEST_F(RunTest, TheStoresTogetherHoldAtMostTheirTotal) {
+    constexpr qsizetype kCopies = 8;
+    constexpr qsizetype kKeepRows = 16 * 3;  // "-51" each
+    constexpr qsizetype kDigits = 8;
+    // The copies, the keep rows and a number of 8 digits make the total exactly.
+    constexpr qsizetype kLength = (RunContext::kMaxStoredLength - kKeepRows - kDigits) / kCopies;
+    static_assert(kLength * kCopies + kKeepRows + kDigits == RunContext::kMaxStoredLength);
+    QStringList lines = {write::Var(u"c0"), write::MovString(u"c0", QString(kLength - 2, u'a'))};
+    for (int i = 1; i < kCopies; ++i) {
+        const QString name = QStringLiteral("c%1").arg(i);
+        lines.append({write::Var(name), write::MovVariable(name, u"c0")});
+    }
+    lines.append(write::Var(u"n"));
+
+    const struct {
+        const char16_t* number;
+        RunOutcome outcome;
+        const char* why;
+    } cases[] = {
+        {u"12345678", RunOutcome::Finished, "exactly the total"},
+        {u"123456789", RunOutcome::ValueTooLong, "one character more"},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        EXPECT_EQ(run(lines + QStringList{write::MovNumber(u"n", c.number)}), c.outcome) << c.why;
+        const bool fits = c.outcome == RunOutcome::Finished;
+        EXPECT_EQ(var(u"n") == QStringView(c.number), fits) << c.why;
+        EXPECT_EQ(events.events().last(),
+                  fits ? kFinished
+                       : QStringLiteral(u"message: 変数と変数保管庫の値が合わせて長すぎるため"
+                                        u"（上限は合計67108864文字）、ここで実行を終えます"))
+            << c.why;
+        EXPECT_EQ(vars.characters() + keep.characters(),
+                  RunContext::kMaxStoredLength - (fits ? 0 : kDigits))
+            << c.why;
+    }
+}
+
 }  // namespace
 
 // A stop ends the run wherever it lands: nothing further is sent, what is held is let go of, and

@@ -36,6 +36,10 @@ TEST(KeepStore, AWriteReplacesExactlyTheNamedRow) {
     EXPECT_EQ(rows[2], QStringLiteral(u"02段目      -51"));
     EXPECT_EQ(rows[4], QStringLiteral(u"04段目      -51"));
     EXPECT_EQ(keep.value(u"03"), QStringLiteral("\"abc\""));
+    // What the 16 values hold together: 14 × "-51", then "abc" in quotes and "x".
+    EXPECT_EQ(keep.characters(), 14 * 3 + 5 + 1);
+    keep.reset();
+    EXPECT_EQ(keep.characters(), 16 * 3);
 }
 
 // A hand-edited row number: the row is the number rounded half to even, its label the last two

@@ -212,4 +212,37 @@ TEST(VariableTable, ASlotFollowsRowsAddedAndRemoved) {
     EXPECT_EQ(messages.texts.size(), 4);
 }
 
+// A run bounds its stores by the characters they hold, so the table keeps that count through
+// every change: texts count their length, a whole number none until written, and writing a
+// number's text for the window later changes nothing the count relies on.
+TEST(VariableTable, CountsTheCharactersItsValuesHold) {
+    VariableTable vars;
+    Messages messages;
+    const VarKey a(u"a");
+    const VarKey b(u"b");
+    VarSlot aSlot;
+    VarSlot bSlot;
+    vars.add(a, QStringLiteral("\"abc\""));
+    vars.add(b, Value::ofNumber(12345));
+    EXPECT_EQ(vars.characters(), 5);
+    vars.displayRows();  // writes b's text for the window
+    vars.Var_Set(b, bSlot, Value(QStringLiteral("xy")), messages);
+    EXPECT_EQ(vars.characters(), 7);
+    vars.Var_SetNumber(a, aSlot, 1.5, messages);  // not whole: its text "1.5" is written at once
+    EXPECT_EQ(vars.characters(), 5);
+    vars.Var_Set(u"a", QStringLiteral("1234"), messages);
+    EXPECT_EQ(vars.characters(), 6);
+    EXPECT_EQ(vars.heldLength(a, aSlot), 4);
+    vars.Var_SetNumber(b, bSlot, 7, messages);
+    vars.displayRows();
+    EXPECT_TRUE(vars.Var_Remove(b));
+    EXPECT_EQ(vars.characters(), 4);
+    EXPECT_EQ(vars.heldLength(b, bSlot), std::nullopt);
+    vars.Var_Set(b, bSlot, Value(QStringLiteral("missing")), messages);
+    EXPECT_EQ(vars.characters(), 4);
+    vars.clear();
+    EXPECT_EQ(vars.characters(), 0);
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 }  // namespace

@@ -18,8 +18,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -258,30 +262,81 @@ void MainWindowTest::panelMenuBringsWindowToFront() {
 
 void MainWindowTest::panelsCannotBeClosed_data() {
     QTest::addColumn<QString>("panel");
-    QTest::newRow("task list") << "TaskList";
-    QTest::newRow("variables") << "Variable";
-    QTest::newRow("keep rows") << "Keep";
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("task list, its icon but no box") << "TaskList" << false;
+    QTest::newRow("variables") << "Variable" << false;
+    QTest::newRow("keep rows") << "Keep" << false;
+    // Closed, the findings are only hidden: the next check shows the same window again.
+    QTest::newRow("findings, closed by its box") << "CheckWindow" << true;
 }
 
 void MainWindowTest::panelsCannotBeClosed() {
     QFETCH(QString, panel);
+    QFETCH(bool, closeBox);
 
-    // A closed child window is deleted, and the main window keeps using these three.
+    // The main window keeps using its panels, the timer every 100 ms: none may be deleted,
+    // whichever way a close reaches it.
     Editor& e = *m_editor;
-    e.action(QStringLiteral("L2_Variable"))->trigger();
-    e.action(QStringLiteral("L2_Keep"))->trigger();
-    auto* sub = qobject_cast<QMdiSubWindow*>(e.find<QWidget>(panel)->parentWidget());
+    for (const char* show : {"L2_Variable", "L2_Keep", "L2_Check"})
+        e.action(QString::fromLatin1(show))->trigger();
+    QPointer<QWidget> content = e.find<QWidget>(panel);
+    QVERIFY(content);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(content->parentWidget());
     QVERIFY(sub);
-    const Qt::WindowFlags buttons =
-        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    QCOMPARE(sub->windowFlags() & buttons, Qt::WindowFlags());
+    const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    if (!closeBox)
+        QCOMPARE(sub->windowFlags() & (buttons | Qt::WindowCloseButtonHint), Qt::WindowFlags());
 
+    // Whether the title bar draws a close box: only where the window asks for one.
+    QStyleOptionTitleBar titleBar;
+    titleBar.initFrom(sub);
+    titleBar.subControls = QStyle::SC_All;
+    titleBar.titleBarFlags = sub->windowFlags();
+    const int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, sub);
+    titleBar.rect = QRect(0, 0, sub->width(), titleHeight);
+    const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &titleBar,
+                                                   QStyle::SC_TitleBarCloseButton, sub);
+
+    // A click where the box sits in a title bar that has one.
+    titleBar.titleBarFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const QPoint spot =
+        sub->style()
+            ->subControlRect(QStyle::CC_TitleBar, &titleBar, QStyle::SC_TitleBarCloseButton, sub)
+            .center();
     e.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&e.window));
-    e.find<QMdiArea>(QStringLiteral("MDIClient"))->setActiveSubWindow(sub);
-    QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
+    auto* area = e.find<QMdiArea>(QStringLiteral("MDIClient"));
+    area->setActiveSubWindow(sub);
+    QTest::mouseMove(sub, spot);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, spot);
+    QCOMPARE(sub->isVisible(), !closeBox);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(sub && content, "the panel was deleted");
+
+    // Then the keys and the work area's own entries.
+    e.action(closeBox ? QStringLiteral("L2_Check") : QStringLiteral("L2_TaskList"))->trigger();
+    area->setActiveSubWindow(sub);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sub.data(),
+                    Qt::Key_F4, Qt::ControlModifier);
+    area->setActiveSubWindow(sub);
+    area->closeActiveSubWindow();
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(sub && content, "the panel was deleted");
+    if (closeBox)
+        e.action(QStringLiteral("L2_Check"))->trigger();
     QVERIFY(e.shown(panel));
+    for (const char* kept : {"TaskList", "Variable", "Keep"})
+        QVERIFY2(e.shown(QString::fromLatin1(kept)), kept);
+
+    // The timer goes on using the task list panel.
+    QSignalSpy ticks(e.find<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout);
+    QVERIFY(ticks.wait(1000));
+    e.window.tasks().setLines({QStringLiteral("a")});
+    e.window.taskList().setCurrentIndex(0);
+    QVERIFY(ticks.wait(1000));
+    QCOMPARE(e.position(), QStringLiteral("1 / 1"));
+    QCOMPARE(box.isValid(), closeBox);
 }
 
 void MainWindowTest::savedFileBytes_data() {

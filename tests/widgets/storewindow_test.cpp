@@ -5,6 +5,7 @@
 #include "shell/twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QScrollBar>
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void windowsKeepTheirSizeAndShowAllKeepRows();
     void keepWindowFollowsTheStore();
     void variableWindowFollowsTheTable();
+    void longValuesAreShownCutAndCopiedWhole_data();
+    void longValuesAreShownCutAndCopiedWhole();
 };
 
 void StoreWindowTest::initTestCase() {
@@ -155,6 +158,47 @@ void StoreWindowTest::variableWindowFollowsTheTable() {
     QVERIFY(!model->index(1, 0).data().isValid());
     QVERIFY(refreshAnnounced(window));
     QCOMPARE(model->rowCount(), 0);
+}
+
+void StoreWindowTest::longValuesAreShownCutAndCopiedWhole_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+
+    const QString a256(256, u'a');
+    QTest::newRow("256 characters, whole") << a256 << a256;
+    QTest::newRow("257, cut after 256 with the length")
+        << a256 + u'b' << a256 + QStringLiteral(u"…（全257文字）");
+    const QString smile = QStringLiteral(u"\U0001F600");
+    QTest::newRow("a surrogate pair across the cut goes whole")
+        << QString(255, u'a') + smile << QString(255, u'a') + QStringLiteral(u"…（全257文字）");
+    QTest::newRow("a value at its limit")
+        << u'"' + QString((qsizetype{1} << 24) - 2, u'x') + u'"'
+        << u'"' + QString(255, u'x') + QStringLiteral(u"…（全16777216文字）");
+}
+
+void StoreWindowTest::longValuesAreShownCutAndCopiedWhole() {
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+
+    // A list lays out and paints the whole of each text it shows, every time: a long value is
+    // shown cut, in both windows. The user copies it whole.
+    KeepStore keep;
+    keep.reset();
+    keep.write(u"0", value);
+    VariableTable table;
+    table.add(VarKey(u"s"), value);
+    StoreWindow keepWindow(QStringLiteral("Keep"), QStringLiteral("Keep"), StoreModel::of(keep));
+    StoreWindow variableWindow(QStringLiteral("Variable"), QStringLiteral("Variable"),
+                               StoreModel::of(table));
+    QCOMPARE(listModel(keepWindow)->index(0, 0).data().toString(),
+             QStringLiteral(u"00段目      ") + shown);
+    QCOMPARE(listModel(variableWindow)->index(0, 0).data().toString(),
+             QStringLiteral("s         ") + shown);
+
+    variableWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&variableWindow));
+    QTest::keyClick(variableWindow.list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s         ") + value);
 }
 
 QTEST_MAIN(StoreWindowTest)
