@@ -36,8 +36,9 @@ TEST(KeepStore, AWriteReplacesExactlyTheNamedRow) {
     EXPECT_EQ(rows[2], QStringLiteral(u"02段目      -51"));
     EXPECT_EQ(rows[4], QStringLiteral(u"04段目      -51"));
     EXPECT_EQ(keep.value(u"03"), QStringLiteral("\"abc\""));
-    // What the 16 values hold together: 14 × "-51", then "abc" in quotes and "x".
-    EXPECT_EQ(keep.characters(), 14 * 3 + 5 + 1);
+    // What the 16 values hold together: 15 × "-51", then "abc" in quotes; "3.5" writes nothing.
+    keep.write(u"3.5", QStringLiteral("x"));
+    EXPECT_EQ(keep.characters(), 15 * 3 + 5);
     keep.reset();
     EXPECT_EQ(keep.characters(), 16 * 3);
 }
