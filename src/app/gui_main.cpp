@@ -1,6 +1,7 @@
 // velmorin2: the program. Its command line names a task file to open, and whether to run it, or
 // hands a request (--stop, --pause, --resume, --step) to every run going.
 
+#include "app/displaycheck.h"
 #include "app/guicommandline.h"
 #include "dialogs/commandwindows.h"
 #include "platform/linux/endsignals.h"
@@ -8,7 +9,9 @@
 #include "platform/linux/runregistry.h"
 #include "platform/localmachine.h"
 #include "platform/session/desktopsession.h"
+#include "platform/wayland/displayprobe.h"
 #include "platform/wayland/windowframes.h"
+#include "platform/x11/displayprobe.h"
 #include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
@@ -86,6 +89,20 @@ int main(int argc, char** argv) {
     // A request for the runs going needs no windows of its own.
     if (const auto request = controlRequest(parsed.options.action))
         return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
+
+    // Without a display it can reach, the toolkit would abort with a core dump and English words.
+    const std::vector<velmorin::DisplayTry> displays = velmorin::displaysToTry(
+        arguments, [](const char* name) { return qEnvironmentVariable(name); });
+    const auto reachable = [](const velmorin::DisplayTry& display) {
+        return display.kind == velmorin::DisplayTry::Kind::X11
+                   ? velmorin::x11::displayAnswers(QFile::encodeName(display.name))
+                   : velmorin::wayland::compositorAnswers();
+    };
+    if (velmorin::noneReachable(displays, reachable)) {
+        std::fprintf(stderr, "velmorin2: %s\n",
+                     velmorin::unreachableMessage(displays).toLocal8Bit().constData());
+        return 1;
+    }
 
     // The menu bar stays in the window, as the program has always shown it; asking the session
     // bus for a global menu would also start a bus on X11, where nothing else needs one.

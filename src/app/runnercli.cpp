@@ -94,6 +94,20 @@ QString readProblem(const QString& name, const taskdisk::ReadResult& read) {
     return {};
 }
 
+// How the run ended, then the stores. A value may hold a line feed or a terminal's escape;
+// escaped, it can neither pass for a record line of its own nor reach the terminal as a command.
+void recordEnd(StreamSink& sink, RunOutcome outcome, const VariableTable& vars,
+               const KeepStore& keep) {
+    if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
+        sink.record(QStringLiteral("stopped"));
+    sink.record(QStringLiteral("variables:"));
+    for (const QString& row : vars.displayRows())
+        sink.record(escapeForRecord(row));
+    sink.record(QStringLiteral("keep:"));
+    for (const QString& row : keep.rows())
+        sink.record(escapeForRecord(row));
+}
+
 void printError(std::FILE* err, const QString& text) {
     std::fprintf(err, "velmorin2-run: %s\n", text.toLocal8Bit().constData());
 }
@@ -182,7 +196,11 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
         for (const QString& problem : stopKey->grab())
             std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
     }
-    return run(desktop, machine, user);
+    const RunOutcome outcome = run(desktop, machine, user);
+    // The record is out; the stop key's release is taken before the grab ends with the process.
+    if (stopKey)
+        stopKey->releaseBeforeEnd();
+    return outcome;
 }
 
 }  // namespace
@@ -218,7 +236,8 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     const EndSignals signals(control.stopFlag());
     std::optional<RunOutcome> outcome;
     bool fellShort = false;
-    // A record nobody can read any more ends the run: what follows would go unseen.
+    // A record nobody can read any more ends the run: what follows would go unseen. The record
+    // ends with the stores.
     const auto run = [&](Desktop& desktop, Machine& machine, UserInteraction& user) {
         TaskRunner runner(tasks, vars, keep, desktop, machine, user, nullptr, systemClock(),
                           &control);
@@ -226,6 +245,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         const RunOutcome result = runner.run(runOptions);
         sink.setOnFailure({});
         fellShort = runner.fellShort();
+        recordEnd(sink, result, vars, keep);
         return result;
     };
 
@@ -239,17 +259,6 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         RecordingUser user(sink, options->waits);
         outcome = run(desktop, machine, user);
     }
-    if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
-        sink.record(QStringLiteral("stopped"));
-
-    // A value may hold a line feed or a terminal's escape; escaped, it can neither pass for a
-    // record line of its own nor reach the terminal as a command.
-    sink.record(QStringLiteral("variables:"));
-    for (const QString& row : vars.displayRows())
-        sink.record(escapeForRecord(row));
-    sink.record(QStringLiteral("keep:"));
-    for (const QString& row : keep.rows())
-        sink.record(escapeForRecord(row));
     if (sink.error() != 0) {
         printError(err, QStringLiteral(u"実行の記録を標準出力に書けません: %1")
                             .arg(commandline::systemError(sink.error())));

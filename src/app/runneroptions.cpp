@@ -108,9 +108,12 @@ commandline::Parsed<RunnerOptions> parseRunnerCommandLine(const QByteArrayList& 
     };
     if (qt.isSet(record) && qt.isSet(check))
         return together(record, check);
-    for (const QCommandLineOption* runOnly : {&instant, &maxLines, &desktop}) {
-        if (qt.isSet(record) && qt.isSet(*runOnly))
-            return together(record, *runOnly);
+    // A check runs nothing: an option for the run would be passed over without a word.
+    for (const QCommandLineOption* mode : {&record, &check}) {
+        for (const QCommandLineOption* runOnly : {&instant, &maxLines, &desktop}) {
+            if (qt.isSet(*mode) && qt.isSet(*runOnly))
+                return together(*mode, *runOnly);
+        }
     }
     for (const QCommandLineOption* recordOnly : {&append, &pause, &delay}) {
         if (!qt.isSet(record) && qt.isSet(*recordOnly))

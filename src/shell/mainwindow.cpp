@@ -401,14 +401,20 @@ void MainWindow::check() {
             showPanel(m_checkPanel);
         });
         // Closing only hides it: the next check shows it again where the user left it. Unlike
-        // the fixed panels, the user sizes it to read long findings.
-        m_checkPanel = addPanel(m_checkWindow, {twips::toPixels(1200), twips::toPixels(4200)},
+        // the fixed panels, the user sizes it to read long findings. It opens beside the task
+        // list, whose lines and buttons the user works with while reading it, in the room there
+        // (at least its smallest size; scroll bars reach the rest).
+        const int left = m_taskListPanel->geometry().right() + 1;
+        m_checkPanel = addPanel(m_checkWindow, {left, twips::toPixels(4200)},
                                 panels::OnClose::Hide,
                                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                     Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
         m_checkPanel->setMinimumSize(twips::size(3000, 1500));
         m_checkPanel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        m_checkPanel->resize(twips::size(9000, 3600));
+        const QSize wanted = twips::size(9000, 3600);
+        m_checkPanel->resize(std::clamp(m_mdi->viewport()->width() - left,
+                                        m_checkPanel->minimumWidth(), wanted.width()),
+                             wanted.height());
     }
     m_checkWindow->check();
     showPanel(m_checkPanel);

@@ -13,8 +13,10 @@ namespace velmorin {
 
 namespace {
 
-const QString kRecoveryQuestion =
-    QStringLiteral(u"前回は保存されずに終了した作業内容があります（%1、%2行）\r\n復元しますか？");
+// The count and its 行 are one word: a word joiner (U+2060, not drawn) keeps a long path from
+// wrapping the line between them.
+const QString kRecoveryQuestion = QStringLiteral(
+    u"前回は保存されずに終了した作業内容があります（%1、%2\u2060行）\r\n復元しますか？");
 
 }  // namespace
 

@@ -223,6 +223,47 @@ wait_for 5 gone "$program1_pid" || fail "SIGTERM did not end the idle program"
 [ "$(copies | wc -l)" = 1 ] && [ "$(copies)" != "$restored_from" ] ||
   fail "the restored list, still unsaved, was not kept again once: $(copies)"
 
+# --- velmorin2-run's stop key, held a while and with modifiers: the runner takes the key's
+# release as the program does, before it ends, so the receiver sees no release whose press it
+# did not see. Released first, the modifiers were pressed where the receiver saw them; released
+# after the key, they reach it too.
+no_stray_release() {  # no_stray_release SINCE: among the receiver's events after that stamp
+  awk -v t="$1" '$2 ~ /^key-press$/ { down[$3] = 1 }
+       $2 ~ /^key-release$/ { if (!down[$3] && $1 > t) { print "stray release: " $3; bad = 1 }
+                              down[$3] = 0 }
+       END { exit bad }' "$work/receiver.log"
+}
+for keys in "keydown Pause" "keydown ctrl keydown alt keydown Pause"; do
+  for order in key_first modifiers_first; do
+    [ "$keys" != "keydown Pause" ] || [ "$order" = key_first ] || continue
+    (cd "$work" && exec "$runner" --desktop x11 "$work/typing.vt2") >"$work/runner.log" 2>&1 &
+    runner_pid=$!
+    wait_for 10 grep -q '^key-down' "$work/runner.log" || fail "the runner does not type"
+    typing_resumed "$(presses)" || fail "the runner does not type into the receiver"
+    since=${EPOCHREALTIME/./}
+    xdotool $keys
+    sleep 0.3
+    if [ "$order" = key_first ]; then
+      xdotool keyup Pause keyup alt keyup ctrl
+    else
+      xdotool keyup ctrl keyup alt
+      sleep 0.2
+      xdotool keyup Pause
+    fi
+    status=0
+    wait "$runner_pid" || status=$?
+    [ "$status" = 130 ] || fail "the stop key ended velmorin2-run with $status ($keys, $order)"
+    quiet
+    no_stray_release "$since" || fail "a release without its press reached the receiver ($keys, $order)"
+    ! awk -v t="$since" '$1 > t' "$work/receiver.log" | grep -q ' key-\(press\|release\) Pause' ||
+      fail "velmorin2-run's stop key reached the focused window ($keys, $order)"
+  done
+done
+# X hands a keyboard grab every key released while it lasts: modifiers let go of before the stop
+# key never reach the receiver. A tap of each evens its record for the checks below.
+xdotool key ctrl alt
+quiet
+
 # --- velmorin2-run: SIGHUP, and two quick SIGINTs, in the middle of a stroke.
 for signals in HUP "INT INT"; do
   (cd "$work" && exec "$runner" --desktop x11 "$work/typing.vt2") >"$work/runner.log" 2>&1 &

@@ -1,6 +1,10 @@
 #include "app/guicommandline.h"
+#include "app/displaycheck.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 using namespace velmorin;
 using commandline::Request;
@@ -125,6 +129,78 @@ TEST(GuiCommandLine, OptionsAndErrors) {
                 << c.why;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Which displays the toolkit will try, and whether the program refuses to start before it: only
+// when every one tried is X11 or Wayland and none answers.
+TEST(GuiCommandLine, DisplaysTheToolkitTries) {
+    using Kind = DisplayTry::Kind;
+    struct DisplayCase {
+        const char* why;
+        QStringList arguments;  // after the program's name
+        std::map<std::string, QString> env;
+        std::vector<DisplayTry> tries;
+    };
+    const DisplayTry x97{Kind::X11, QStringLiteral(":97")};
+    const DisplayTry wayland1{Kind::Wayland, QStringLiteral("wayland-1")};
+    const DisplayCase cases[] = {
+        {"an X session", {}, {{"DISPLAY", ":97"}}, {x97}},
+        {"no display at all", {}, {}, {{Kind::X11, {}}}},
+        {"a Wayland compositor alone is not tried outside a Wayland session",
+         {},
+         {{"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":97"}},
+         {x97}},
+        {"a Wayland session, then X as the fallback",
+         {},
+         {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":97"}},
+         {wayland1, x97}},
+        {"Wayland's default socket",
+         {},
+         {{"XDG_SESSION_TYPE", "wayland"}},
+         {{Kind::Wayland, QStringLiteral("wayland-0")}, {Kind::X11, {}}}},
+        {"QT_QPA_PLATFORM with its options and fallbacks",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland-egl:foo;xcb"},
+          {"WAYLAND_DISPLAY", "wayland-1"},
+          {"DISPLAY", ":97"}},
+         {wayland1, x97}},
+        {"-platform over the environment",
+         {QStringLiteral("-platform"), QStringLiteral("offscreen")},
+         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+         {{Kind::Other, {}}}},
+        {"--platform as -platform",
+         {QStringLiteral("--platform"), QStringLiteral("wayland")},
+         {{"WAYLAND_DISPLAY", "wayland-1"}},
+         {wayland1}},
+        {"-display over DISPLAY",
+         {QStringLiteral("-display"), QStringLiteral(":5"), QStringLiteral("task.vt2")},
+         {{"DISPLAY", ":97"}},
+         {{Kind::X11, QStringLiteral(":5")}}},
+    };
+    for (const DisplayCase& c : cases) {
+        const auto env = [&c](const char* name) {
+            const auto found = c.env.find(name);
+            return found == c.env.end() ? QString() : found->second;
+        };
+        EXPECT_EQ(displaysToTry(QStringList{QStringLiteral("velmorin2")} + c.arguments, env),
+                  c.tries)
+            << c.why;
+    }
+
+    const auto none = [](const DisplayTry&) { return false; };
+    const auto xOnly = [](const DisplayTry& d) { return d.kind == Kind::X11; };
+    EXPECT_TRUE(noneReachable({x97}, none));
+    EXPECT_TRUE(noneReachable({wayland1, x97}, none));
+    EXPECT_FALSE(noneReachable({wayland1, x97}, xOnly)) << "the fallback answers";
+    EXPECT_FALSE(noneReachable({{Kind::Other, {}}}, none)) << "offscreen and the rest need none";
+    const QString message = unreachableMessage({wayland1, x97});
+    EXPECT_TRUE(message.contains(QStringLiteral(u"画面に接続できない"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(u"Wayland の wayland-1")));
+    EXPECT_TRUE(message.contains(QStringLiteral(u"X11 のディスプレイ :97")));
 }
 
 }  // namespace

@@ -260,6 +260,31 @@ TEST_F(RunRegistry, AListenerWhoseQueueIsFullIsReachedOnceItTakesConnectionsAgai
         close(fd);
 }
 
+TEST_F(RunRegistry, ASilentProcessHoldsUpNoAnswerOnceARunTookTheRequest) {
+    // A process stopped with SIGSTOP beside a run that takes the request: the outcome is known at
+    // once, and the silent one is still named. A listener busy with a full queue is still handed
+    // the request, since its run is to stop too.
+    const int stopped = boundSocket(inFolder("100-a1.sock"), 16);
+    const AnsweringPeer running(inFolder("101-a1.sock"), runregistry::kTook);
+    const std::string busyPath = inFolder("102-a1.sock");
+    const AnsweringPeer busy(busyPath, runregistry::kTook, 0, 300ms);
+    std::vector<int> fillers;
+    fillQueue(busyPath, fillers);
+    const auto start = std::chrono::steady_clock::now();
+    const Delivery delivery = runregistry::deliver(ControlRequest::Stop, 20000);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(delivery.took, 1);
+    EXPECT_NE(std::find(delivery.silent.begin(), delivery.silent.end(), inFolder("100-a1.sock")),
+              delivery.silent.end());
+    // Handed the request, though it may answer after the command has ended.
+    EXPECT_TRUE(delivery.unreached.empty());
+    // Far below the 20 s a silent process could otherwise hold the command for.
+    EXPECT_LT(spent, 10s);
+    for (const int fd : fillers)
+        close(fd);
+    close(stopped);
+}
+
 // What `velmorin2 --stop` says and the status it ends with, for the listeners it finds.
 constexpr std::string_view kFull = "full";
 

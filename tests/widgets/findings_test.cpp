@@ -39,6 +39,8 @@ private Q_SLOTS:
     void theChosenFindingFollowsItsLine();
     void newAndOpenClearThem();
     void thePanelIsSizableAndStaysInFront();
+    void thePanelOpensBesideTheTaskList_data();
+    void thePanelOpensBesideTheTaskList();
 
 private:
     QListWidget* findings() {
@@ -139,7 +141,6 @@ void FindingsTest::thePanelIsSizableAndStaysInFront() {
         e.find<QWidget>(QStringLiteral("CheckWindow"))->parentWidget());
     QVERIFY(panel);
     QVERIFY(panel->minimumSize() != panel->maximumSize());
-    QVERIFY2(panel->width() >= 500, "wide enough for a finding on one row");
 
     // Narrowed, a finding still shows whole, over more rows.
     const int oneRow = findings()->visualItemRect(findings()->item(0)).height();
@@ -151,6 +152,44 @@ void FindingsTest::thePanelIsSizableAndStaysInFront() {
     Q_EMIT findings()->itemActivated(findings()->item(0));
     QCOMPARE(e.current(), 1);
     QCOMPARE(e.find<QMdiArea>(QStringLiteral("MDIClient"))->activeSubWindow(), panel);
+}
+
+// The panel opens beside the task list, never over its lines or its 消去 / 上へ / 下へ / //
+// buttons, in the room there: as wide as a finding on one row needs when the window has it.
+void FindingsTest::thePanelOpensBesideTheTaskList_data() {
+    QTest::addColumn<int>("extraWidth");
+    QTest::addColumn<int>("leastWidth");
+    QTest::newRow("the window as it opens") << 0 << 0;
+    QTest::newRow("a wide window") << 600 << 500;
+}
+
+void FindingsTest::thePanelOpensBesideTheTaskList() {
+    QFETCH(int, extraWidth);
+    QFETCH(int, leastWidth);
+    m_editor = std::make_unique<Editor>();
+    m_editor->find<QTimer>(QStringLiteral("Timer1"))->stop();
+    m_editor->window.resize(m_editor->window.size() + QSize(extraWidth, 0));
+    m_editor->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_editor->window));
+    m_editor->window.tasks().setLines({kUnknown});
+    check();
+    auto* panel = qobject_cast<QMdiSubWindow*>(
+        m_editor->find<QWidget>(QStringLiteral("CheckWindow"))->parentWidget());
+    auto* taskList = m_editor->find<QWidget>(QStringLiteral("TaskList"));
+    auto* area = m_editor->find<QMdiArea>(QStringLiteral("MDIClient"));
+    const QRect findingsRect = panel->geometry();
+    const auto inArea = [area](QWidget* widget) {
+        return QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    };
+    for (const char* name : {"Command1", "Command2", "Command3", "Command4"}) {
+        auto* button = taskList->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QVERIFY2(!findingsRect.intersects(inArea(button)), name);
+    }
+    QVERIFY(!findingsRect.intersects(taskList->parentWidget()->geometry()));
+    QVERIFY(findingsRect.right() < area->viewport()->width() ||
+            findingsRect.width() == panel->minimumWidth());
+    QVERIFY(panel->width() >= leastWidth);
 }
 
 QTEST_MAIN(FindingsTest)

@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -65,6 +68,24 @@ struct ProgramWindow {
     MainWindow window{desktop, machine, boxes};
 };
 
+// The recovery question's text as the program's own box shows it, which is closed unanswered.
+struct QuestionLabel {
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    QFont font;
+};
+QuestionLabel recoveryQuestion() {
+    ProgramWindow p;
+    QuestionLabel shown;
+    whenBoxOpens([&](QMessageBox& box) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            shown = {label->textFormat(), label->text(), label->font()};
+        box.close();
+    });
+    p.window.offerRecovery();
+    return shown;
+}
+
 }  // namespace
 
 class RecoveryTest final : public QObject {
@@ -76,6 +97,7 @@ private Q_SLOTS:
     void questionKeepsTheCopyUnlessDiscarded_data();
     void questionKeepsTheCopyUnlessDiscarded();
     void questionShowsThePathAsItStands();
+    void questionKeepsTheCountWithItsUnit();
     void copyLivesUntilTheListIsSafe_data();
     void copyLivesUntilTheListIsSafe();
 
@@ -160,21 +182,43 @@ void RecoveryTest::questionShowsThePathAsItStands() {
     const QString path = folder + QStringLiteral("/100%2.vt2");
     QVERIFY(recovery::save(kKeptLines, path));
 
-    ProgramWindow p;
-    Qt::TextFormat format = Qt::AutoText;
-    QString shown;
-    whenBoxOpens([&](QMessageBox& box) {
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            format = label->textFormat();
-            shown = label->text();
+    const QuestionLabel shown = recoveryQuestion();
+    QCOMPARE(shown.format, Qt::PlainText);
+    QCOMPARE(QString(shown.text).remove(QChar(0x2060)),
+             QStringLiteral(u"前回は保存されずに終了した作業内容があります（%1、2行）\r\n"
+                            u"復元しますか？")
+                 .replace(QStringLiteral("%1"), path));
+}
+
+// However long the path, the box wraps the question between words, never between the count and
+// its 行.
+void RecoveryTest::questionKeepsTheCountWithItsUnit() {
+    const QString path = m_files->filePath(
+        QStringLiteral(u"とても長いフォルダーの名前/その下の作業/毎日の作業.vt2"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(recovery::save(QStringList(20, kKeptLines.first()), path));
+    const QuestionLabel shown = recoveryQuestion();
+    const QFont& font = shown.font;
+    QVERIFY(shown.text.contains(QStringLiteral("20")));
+    // Every width the box may give the label: wherever the line wraps, 行 keeps its number.
+    const QString firstLine = shown.text.section(QStringLiteral("\r\n"), 0, 0);
+    const int whole = QFontMetrics(font).horizontalAdvance(firstLine);
+    for (int width = whole / 8; width < whole; ++width) {
+        QTextLayout layout(firstLine, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        for (int i = 1; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const QString text = firstLine.mid(line.textStart(), line.textLength());
+            QVERIFY2(!text.startsWith(u'行'),
+                     qPrintable(QStringLiteral("at %1 px: %2").arg(width).arg(text)));
         }
-        box.close();
-    });
-    p.window.offerRecovery();
-    QCOMPARE(format, Qt::PlainText);
-    QCOMPARE(shown, QStringLiteral(u"前回は保存されずに終了した作業内容があります（%1、2行）\r\n"
-                                   u"復元しますか？")
-                        .replace(QStringLiteral("%1"), path));
+    }
 }
 
 // Restored, the list is the copy's until it is saved: a crash before that (nothing runs after a

@@ -182,6 +182,9 @@ void readAnswer(Peer& peer) {
 
 // How often a full queue is tried again.
 constexpr int kRetryMs = 5;
+// Once a run has taken the request the outcome is settled; the others are waited for only this
+// much longer, to be named when they keep silent. A live listener answers within milliseconds.
+constexpr int kAfterTakenMs = 100;
 
 }  // namespace
 
@@ -230,6 +233,9 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
     Delivery delivery;
     const std::string message = std::string(controlRequestWord(request)) + '\n';
     const long long deadline = nowMs() + timeoutMs;
+    // Until a run takes the request, every answer is waited for until the deadline.
+    long long answersBy = deadline;
+    bool taken = false;
     std::vector<Peer> peers;
     eachSocket(folder(), [&](const std::string& path) { peers.emplace_back().path = path; });
 
@@ -249,15 +255,22 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
                 asked.push_back(&peer);
             }
         }
-        const long long left = deadline - nowMs();
-        if ((waiting.empty() && !queued) || left <= 0)
+        // A listener not reached yet is still tried until the deadline: its run is to stop too.
+        const long long now = nowMs();
+        if ((!queued && (waiting.empty() || now >= answersBy)) || now >= deadline)
             break;
+        const long long left = (queued ? deadline : answersBy) - now;
         const int wait = static_cast<int>(queued ? std::min<long long>(left, kRetryMs) : left);
         if (poll(waiting.data(), waiting.size(), wait) < 0 && errno != EINTR)
             break;
         for (std::size_t i = 0; i < waiting.size(); ++i) {
-            if (waiting[i].revents != 0)
-                readAnswer(*asked[i]);
+            if (waiting[i].revents == 0)
+                continue;
+            readAnswer(*asked[i]);
+            if (asked[i]->answer == kTook && !taken) {
+                taken = true;
+                answersBy = std::min(deadline, nowMs() + kAfterTakenMs);
+            }
         }
     }
     for (Peer& peer : peers) {

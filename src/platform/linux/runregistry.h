@@ -43,7 +43,8 @@ struct Delivery {
 };
 
 // Hands the request to every process listening in folder() at once, then waits up to
-// `timeoutMs` for their answers. A listener whose queue is full is tried again until then.
+// `timeoutMs` for their answers; once a run has taken it, the rest are waited for only a moment
+// longer. A listener whose queue is full is tried again until the end of `timeoutMs`.
 // Sockets nobody listens on are removed on the way.
 Delivery deliver(ControlRequest request, int timeoutMs = 1000);
 

@@ -1,6 +1,7 @@
 #include "platform/x11/stopkey.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -189,6 +190,12 @@ void StopKey::release() {
         if (event.type == KeyRelease && event.xkey.keycode == m_x->awaitingRelease)
             endReleaseWait();
     }
+}
+
+void StopKey::releaseBeforeEnd() {
+    release();
+    while (m_x->awaitingRelease != 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void StopKey::readEvents() {

@@ -35,6 +35,10 @@ public:
     QStringList grab();
     // Lets go of the keys (the run ended).
     void release();
+    // Lets go of the keys and, when a stop key's release is still to come, waits for it in the
+    // event loop (no longer than the keyboard is held for it otherwise): a process about to end
+    // would take its grab along, and the release would reach the window in front.
+    void releaseBeforeEnd();
 
 private:
     struct Connection;
