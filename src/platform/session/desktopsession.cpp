@@ -87,11 +87,7 @@ struct RealSession {
 };
 
 QString displayNameFor(const QString& platform) {
-    if (platform == u"wayland") {
-        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-        return name.isEmpty() ? QStringLiteral("wayland-0") : name;
-    }
-    return qEnvironmentVariable("DISPLAY");
+    return qEnvironmentVariable(platform == u"wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
 }
 
 }  // namespace
