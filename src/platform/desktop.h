@@ -45,6 +45,10 @@ public:
     // sentence for the user; asking forgets it. The run goes on past such a line.
     virtual std::optional<QString> takeShortfall() { return std::nullopt; }
 
+    // Whether the last press of a key or button went out (a desktop may lack the key, or ask its
+    // user at the first input and be refused or stopped meanwhile).
+    virtual bool lastPressWentOut() const { return true; }
+
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}
 

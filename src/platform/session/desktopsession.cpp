@@ -3,6 +3,7 @@
 #include "platform/portal/portaldesktop.h"
 #include "platform/unavailabledesktop.h"
 #include "platform/wayland/dataclipboard.h"
+#include "platform/wayland/seatkeymap.h"
 #include "platform/wayland/wlrootsdesktop.h"
 #include "platform/x11/x11desktop.h"
 
@@ -77,7 +78,9 @@ struct RealSession {
                     QDBusConnection::sessionBus(),
                     PortalSetup{.tokens = portal::settingsTokenStore(),
                                 .parentWindow = hooks.parentWindow,
-                                .clipboard = std::move(clipboard)});
+                                .clipboard = std::move(clipboard),
+                                .readKeymap = wayland::readSeatKeymap,
+                                .afterQuestion = hooks.afterQuestion});
             case DesktopBackend::Log:
             case DesktopBackend::Unavailable:
                 break;

@@ -18,6 +18,9 @@ struct DesktopHooks {
     // The window a desktop's question about its input belongs to, in the portal's terms
     // ("x11:" and the window id in hexadecimal); empty for none.
     std::function<QString()> parentWindow;
+    // Called once a desktop's question about its input has been answered, before the run goes
+    // on: the question's window took the keyboard from the program's.
+    std::function<void()> afterQuestion;
 };
 
 // The desktop a program drives, and how it was chosen.
