@@ -181,7 +181,10 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
         for (const QString& problem : stopKey->grab())
             std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
     }
-    return run(desktop, machine, user);
+    const RunOutcome outcome = run(desktop, machine, user);
+    // Text a Cls left on the clipboard stays there once the runner has ended.
+    keepClipboardAfterExit(session);
+    return outcome;
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ public:
 
     // Replaces what the clipboard holds with just this text.
     virtual void setClipboardText(const QString& text) = 0;
+    // The text this desktop set last, while the clipboard still holds it from this process (no
+    // other program has taken it since); nothing otherwise.
+    virtual std::optional<QString> heldClipboardText() const { return std::nullopt; }
 
     // What the last close request or clipboard text could not do on a desktop that otherwise
     // acts (another program's window nothing may close, a clipboard nothing may own), as a

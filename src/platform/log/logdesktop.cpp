@@ -84,6 +84,10 @@ void LogDesktop::setClipboardText(const QString& text) {
     m_sink.record(QStringLiteral("clipboard ") + escapeLineBreaks(text));
 }
 
+std::optional<QString> LogDesktop::heldClipboardText() const {
+    return m_performer ? m_performer->heldClipboardText() : std::nullopt;
+}
+
 void LogDesktop::releaseAll() {
     // Buttons first, then keys, as the real desktops let go of them.
     const HeldInput::All held = m_held.takeAll();

@@ -23,6 +23,7 @@ public:
     WindowHandle foregroundWindow() override;
     void closeWindow(WindowHandle window) override;
     void setClipboardText(const QString& text) override;
+    std::optional<QString> heldClipboardText() const override;
     void releaseAll() override;
     void beginRun(const std::function<bool()>& stopping) override;
     void endRun() override;

@@ -246,6 +246,10 @@ void PortalDesktop::closeOtherWindow(WindowHandle) {
     fallShort(kCannotClose);
 }
 
+std::optional<QString> PortalDesktop::heldClipboardText() const {
+    return m_clipboard ? m_clipboard->heldText() : std::nullopt;
+}
+
 void PortalDesktop::setClipboardText(const QString& text) {
     if (m_clipboard) {
         if (!m_clipboard->setText(text))

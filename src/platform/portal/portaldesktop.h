@@ -59,6 +59,7 @@ public:
     QPoint cursorPos() override;
     WindowHandle foregroundWindow() override;
     void setClipboardText(const QString& text) override;
+    std::optional<QString> heldClipboardText() const override;
 
 private:
     bool sendKey(quint8 virtualKey, bool down) override;

@@ -45,4 +45,9 @@ DesktopSession openDesktop(DesktopRequest request, const QString& platform,
 DesktopSession openDesktop(DesktopRequest request, const SessionAccess& session,
                            const DesktopHooks& hooks);
 
+// Where the session's desktop still holds clipboard text it set, hands it to a process of its
+// own that serves it until another program takes the clipboard, as the command-line clipboard
+// tools do: the text outlives this process. True once that process holds it.
+bool keepClipboardAfterExit(const DesktopSession& session);
+
 }  // namespace velmorin
