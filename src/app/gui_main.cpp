@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
             return QString();
         return QStringLiteral("x11:%1").arg(mainWindow->winId(), 0, 16);
     };
+    // The run's clicks and Cls need the keyboard back from the desktop's question first.
+    hooks.afterQuestion = [&mainWindow] { velmorin::waitForFocusToSettle(mainWindow); };
     velmorin::DesktopSession session = velmorin::openDesktop(
         velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);
     velmorin::Desktop& desktop = *session.desktop;

@@ -200,6 +200,8 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
     // The record is out; the stop key's release is taken before the grab ends with the process.
     if (stopKey)
         stopKey->releaseBeforeEnd();
+    // Text a Cls left on the clipboard stays there once the runner has ended.
+    keepClipboardAfterExit(session);
     return outcome;
 }
 

@@ -24,6 +24,10 @@ qint32 coordinate(double value) {
 // end.
 bool stroke(RunContext& ctx, quint8 key) {
     ctx.desktop.keyEvent(key, KeyAction::Press);
+    // A key the desktop could not type, or input it refused, ends the run at this line: the
+    // line is not done, even when it is the last.
+    if (!ctx.desktopReady())
+        return false;
     ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
     if (ctx.stopping())
         return false;
@@ -34,6 +38,8 @@ bool stroke(RunContext& ctx, quint8 key) {
 
 void click(RunContext& ctx, MouseFlag down, MouseFlag up) {
     ctx.desktop.mouseEvent(down);
+    if (!ctx.desktopReady())
+        return;
     ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
     if (ctx.stopping())
         return;
@@ -62,6 +68,8 @@ void Run_Pos(int&, const DecodedLine& line, RunContext& ctx) {
     if (!ctx.desktopReady())
         return;
     ctx.desktop.setCursorPos(coordinate(readNumber(x)), coordinate(readNumber(y)));
+    // The desktop may have asked its user only now, and been refused.
+    ctx.desktopReady();
 }
 
 void Run_Clk(int&, const DecodedLine& line, RunContext& ctx) {

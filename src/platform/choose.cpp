@@ -26,11 +26,15 @@ BackendChoice portalChosen(const SessionProbes& probes) {
 }
 
 BackendChoice x11(const SessionProbes& probes) {
-    if (!probes.displayReachable())
+    if (!probes.displayReachable()) {
+        if (probes.displayName.isEmpty())
+            return none(QStringLiteral(u"X の画面が指定されていないため操作できません"),
+                        QStringLiteral(u"環境変数 DISPLAY が設定されていません"));
         return none(
             QStringLiteral(u"X の画面（%1）に接続できないため操作できません")
                 .arg(probes.displayName),
             QStringLiteral(u"DISPLAY=%1 の X サーバーが応答しません").arg(probes.displayName));
+    }
     if (!probes.xTestOffered())
         return none(QStringLiteral(u"この X の画面は、プログラムからのキーとマウスの操作を受け付け"
                                    u"ないため操作できません"),
@@ -40,11 +44,17 @@ BackendChoice x11(const SessionProbes& probes) {
 
 // The wlroots desktop, else (when the portal may stand in) the portal.
 BackendChoice wayland(const SessionProbes& probes, bool portalToo) {
-    if (!probes.displayReachable())
+    if (!probes.displayReachable()) {
+        // Without the variable, Wayland programs try wayland-0.
+        if (probes.displayName.isEmpty())
+            return none(QStringLiteral(u"Wayland の合成器が指定されていないため操作できません"),
+                        QStringLiteral(u"環境変数 WAYLAND_DISPLAY が設定されておらず、既定の "
+                                       u"wayland-0 に応答する合成器もありません"));
         return none(QStringLiteral(u"Wayland の合成器（%1）に接続できないため操作できません")
                         .arg(probes.displayName),
                     QStringLiteral(u"WAYLAND_DISPLAY=%1 に応答する合成器がありません")
                         .arg(probes.displayName));
+    }
     const QStringList missing = probes.missingWlrootsProtocols();
     if (missing.isEmpty())
         return chosen(DesktopBackend::Wlroots);
@@ -199,8 +209,13 @@ QString desktopTooltip(const BackendChoice& choice) {
         cannot << QStringLiteral(u"他のプログラムが前面にあるときのクリップボードへの送信");
     if (cannot.isEmpty())
         return what;
-    return what + QStringLiteral(u"\nこのデスクトップでできないこと: ") +
-           cannot.join(QStringLiteral(u"、")) + u'。';
+    QString tooltip = what + QStringLiteral(u"\nこのデスクトップでできないこと: ") +
+                      cannot.join(QStringLiteral(u"、")) + u'。';
+    if (!choice.can.globalStopKey)
+        tooltip += QStringLiteral(
+            u"\n停止キーの代わりに、デスクトップの設定でキーに「velmorin2 --stop」を割り当てて"
+            u"ください（README の「Stopping, pausing and stepping a run」）。");
+    return tooltip;
 }
 
 }  // namespace velmorin

@@ -48,8 +48,10 @@ struct BackendChoice {
 // The questions the rule asks about the session. Each is asked at most once, and only when the
 // answer decides something.
 struct SessionProbes {
-    QString platform;     // Qt's platform name: xcb, wayland, offscreen …; empty for none
-    QString displayName;  // the display or compositor it names (DISPLAY, WAYLAND_DISPLAY)
+    QString platform;  // Qt's platform name: xcb, wayland, offscreen …; empty for none
+    // The display or compositor it names (DISPLAY, WAYLAND_DISPLAY); empty when the variable is
+    // not set.
+    QString displayName;
     std::function<bool()> displayReachable;                // the X server or compositor answers
     std::function<bool()> xTestOffered;                    // the X server takes synthetic input
     std::function<QStringList()> missingWlrootsProtocols;  // empty when all are offered

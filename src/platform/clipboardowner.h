@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velmorin {
 
 // The clipboard of the whole session, set through the window system itself rather than through a
@@ -12,6 +14,9 @@ public:
     // Replaces what the clipboard holds with this text; false when the window system would not
     // take it.
     virtual bool setText(const QString& text) = 0;
+    // The text set last, while the window system still has it from this owner (no other
+    // program has taken the clipboard since); nothing otherwise.
+    virtual std::optional<QString> heldText() const { return std::nullopt; }
 };
 
 }  // namespace velmorin

@@ -39,11 +39,18 @@ public:
 
     // Replaces what the clipboard holds with just this text.
     virtual void setClipboardText(const QString& text) = 0;
+    // The text this desktop set last, while the clipboard still holds it from this process (no
+    // other program has taken it since); nothing otherwise.
+    virtual std::optional<QString> heldClipboardText() const { return std::nullopt; }
 
     // What the last close request or clipboard text could not do on a desktop that otherwise
     // acts (another program's window nothing may close, a clipboard nothing may own), as a
     // sentence for the user; asking forgets it. The run goes on past such a line.
     virtual std::optional<QString> takeShortfall() { return std::nullopt; }
+
+    // Whether the last press of a key or button went out (a desktop may lack the key, or ask its
+    // user at the first input and be refused or stopped meanwhile).
+    virtual bool lastPressWentOut() const { return true; }
 
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}

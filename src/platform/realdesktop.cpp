@@ -34,7 +34,8 @@ void RealDesktop::mouseEvent(MouseFlag flag) {
     if (move.down) {
         if (!m_held.press(move.button))
             return;
-        if (!sendButton(move.button, true))
+        m_pressWentOut = sendButton(move.button, true);
+        if (!m_pressWentOut)
             m_held.release(move.button);
     } else if (m_held.release(move.button)) {
         sendButton(move.button, false);
@@ -45,7 +46,8 @@ void RealDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
     if (action == KeyAction::Press) {
         if (!m_held.press(virtualKey))
             return;
-        if (!sendKey(virtualKey, true))
+        m_pressWentOut = sendKey(virtualKey, true);
+        if (!m_pressWentOut)
             m_held.release(virtualKey);
     } else if (m_held.release(virtualKey)) {
         sendKey(virtualKey, false);

@@ -60,6 +60,7 @@ public:
     void releaseAll() final;
     void closeWindow(WindowHandle window) final;
     std::optional<QString> takeShortfall() final { return std::exchange(m_shortfall, {}); }
+    bool lastPressWentOut() const final { return m_pressWentOut; }
 
 protected:
     // This close request or clipboard text was not done, for this reason.
@@ -79,6 +80,7 @@ private:
     HeldInput m_held;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
     std::optional<QString> m_shortfall;
+    bool m_pressWentOut = true;
 };
 
 }  // namespace velmorin

@@ -343,6 +343,10 @@ void MainWindow::showPanel(QMdiSubWindow* panel) {
     // A panel minimised inside the work area comes back whole, not as its title bar.
     if (panel->isMinimized())
         panel->showNormal();
+    // Placed beside the task list, a panel would open past the edge of a narrow window (a tile).
+    const QSize room = m_mdi->viewport()->size() - panel->size();
+    panel->move(std::clamp(panel->x(), 0, std::max(0, room.width())),
+                std::clamp(panel->y(), 0, std::max(0, room.height())));
     panel->show();
     panel->raise();
     m_mdi->setActiveSubWindow(panel);

@@ -3,6 +3,7 @@
 # lists as a user of GNOME would: velmorin2-run and the program click and type into a wev window
 # once the desktop's dialog is answered, by a hand on mutter's own remote-desktop interface.
 # Checks the answer without "Allow remote interaction", Cls and Dst that cannot be done there,
+# a list that sends no input and asks nothing, keypad digits, a key GNOME's layout lacks,
 # the exit statuses, a second run of the program that is not asked again, and --stop, also while
 # the dialog is open.
 #
@@ -142,6 +143,27 @@ key c'
 [ "$(wev_events "$work/wev.log")" = "$expected" ] || fail "wev saw other input"
 echo "velmorin2-run on GNOME: from Share to the first event $(( ($(first_event_after "$work/wev.log" "$answered") - answered) / 1000 )) ms"
 
+# A list that never sends input asks nothing: it ends at once with 0, no dialog in the way.
+printf '%s\r\n' 'Var：変数 [ a ] の準備をする' 'Wai：[ 100 ] ミリ秒停止する' >"$work/quiet.vt2"
+before=$(pointer_left)
+status=0
+(cd "$work" && timeout 20 "$runner" --utf8 --desktop auto quiet.vt2) >"$work/runner.log" 2>&1 ||
+  status=$?
+[ "$status" = 0 ] || fail "a list of Var and Wai ended with $status"
+[ "$(pointer_left)" = "$before" ] || fail "a list of Var and Wai opened the dialog"
+
+# The keypad codes ("a", "b", "i" are 0x61, 0x62, 0x69) type their digits; a key GNOME's layout
+# lacks (全角切替) fails its line with status 1, and nothing after it is typed.
+printf '%s\r\n' 'Ost：文字列の [ abi ] を自動的に入力する' 'Osp：[ 0x7C : 全角切替 ] を自動的に入力する' \
+  'Och：[ A ] を自動的に入力する' >"$work/keypad.vt2"
+typed=$(wev_events "$work/wev.log" | wc -l)
+run_runner keypad.vt2 on
+[ "$status" = 1 ] || fail "a run with a key GNOME lacks ended with $status"
+grep -q '^message: デスクトップのキー配列に、仮想キーコード 0x7C のキー' "$work/runner.log" ||
+  fail "the runner did not say the key is missing"
+[ "$(wev_events "$work/wev.log" | tail -n +$((typed + 1)) | tr '\n' ' ')" = 'key 1 key 2 key 9 ' ] ||
+  fail "the keypad codes typed $(wev_events "$work/wev.log" | tail -n +$((typed + 1)) | tr '\n' ' ')"
+
 # Cls and Dst cannot be done on GNOME's portal (no clipboard of our own without a window; no
 # closing another program's window): each says so, the run goes on, and the exit status tells.
 printf '%s\r\n' 'Var：変数 [ s ] の準備をする' 'Mov：変数 [ s ] の値を、文字列 [ "clip" ] に変更する' \
@@ -155,6 +177,7 @@ grep -q '^message: このデスクトップでは、プログラムのウィン�
   "$work/runner.log" || fail "Cls did not say it could not send"
 grep -q '^message: このデスクトップでは他のプログラムのウィンドウを閉じられません$' "$work/runner.log" ||
   fail "Dst did not say it could not close wev"
+! grep -q '^clipboard ' "$work/runner.log" || fail "the runner printed a clipboard it did not set"
 [ "$(wev_events "$work/wev.log" | tail -1)" = 'key d' ] || fail "the run did not go on after Cls and Dst"
 
 # --- The program: F5, the start question, the desktop's dialog; the run clicks into wev and

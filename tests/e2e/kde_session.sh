@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A private headless KDE (kwin_wayland with KDE's own portal), as its user sees the runner and
 # the program: what a wev window receives from a run on the desktop the program picks for itself
-# (the portal), the clipboard as another program reads it, a close request the portal cannot
-# carry out, and the program's own runs, started with F5 and stopped with `velmorin2 --stop`.
+# (the portal), the clipboard as another program reads it, also after the runner ended, a close
+# request the portal cannot carry out, keypad digits and a key KDE's layout lacks, and the program's own runs, started with F5 and stopped with `velmorin2 --stop`.
 # Prints, without checking them, the times from a run's start to the first input wev saw.
 # Touches no compositor, portal or bus but the ones it starts.
 #
@@ -97,6 +97,9 @@ printf '1' >"$work/flag.bin"
 wait_for 30 sh -c "! kill -0 $runner_pid 2>/dev/null" || fail "the run did not end"
 wait "$runner_pid" || fail "the runner ended with status $?"
 echo "KDE: from the runner's start to the first event wev saw: $(ms_to_first_event runner "$started") ms"
+# The text stays on the clipboard after the runner ended, until another program's.
+check_clipboard_kept "$runner" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "Velmorin clip" \
+  'wl-paste --no-newline' 'wl-copy --paste-once other'
 
 # The pointer came to 100, 200 (wev's top left corner is the screen's) before the click.
 log=$work/wev-runner.log
@@ -128,6 +131,23 @@ grep -qx 'message: このデスクトップでは他のプログラムのウィ�
 wait_for 10 saw close 'key z' 1 || fail "the run did not go on after Dst"
 same_or_fail "wev saw other input after Dst" 'key z' "$(seen_by close)"
 kde_has_window wev || fail "wev was closed"
+
+# 3b. The keypad codes ("a", "b", "i" are 0x61, 0x62, 0x69) type their digits; a key KDE's
+# layout lacks (全角切替) fails its line with status 1, and nothing after it is typed.
+printf '%s\r\n' 'Ost：文字列の [ abi ] を自動的に入力する' 'Osp：[ 0x7C : 全角切替 ] を自動的に入力する' \
+  'Och：[ A ] を自動的に入力する' >"$work/keypad.vt2"
+open_wev keypad
+status=0
+(cd "$work" && exec "$runner" --utf8 --desktop auto keypad.vt2) >"$work/runner.log" 2>&1 ||
+  status=$?
+[ "$status" = 1 ] || fail "the runner ended with status $status after a key KDE lacks"
+grep -q '^message: デスクトップのキー配列に、仮想キーコード 0x7C のキー' "$work/runner.log" ||
+  fail "the runner did not say the key is missing"
+wait_for 10 saw keypad 'key 9' 1 || fail "the keypad codes did not type their digits"
+sleep 0.3
+same_or_fail "wev saw other keys from the keypad codes" 'key 1
+key 2
+key 9' "$(seen_by keypad)"
 
 # 4. The program on KDE: it opens a task file, and F5 with the start question (Cancel is the
 # default, OK the button before it) runs it; a hand on the portal presses the keys. The run clicks

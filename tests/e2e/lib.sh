@@ -23,6 +23,38 @@ start_x() {
   start_private_x "$work" 1280x900x24 wm
 }
 
+# The processes that keep a runner's clipboard after it ended: sessions of their own, started
+# from RUNNER, with this test's display in their environment (VARIABLE=VALUE), so neither a run
+# going on nor another test's count.
+clipboard_keepers() {  # clipboard_keepers RUNNER VARIABLE=VALUE
+  local exe pid
+  for exe in /proc/[0-9]*/exe; do
+    pid=${exe#/proc/} && pid=${pid%/exe}
+    [ "$(readlink "$exe" 2>/dev/null)" = "$1" ] || continue
+    [ "$(cut -d' ' -f6 "/proc/$pid/stat" 2>/dev/null)" = "$pid" ] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "$2" && echo "$pid"
+  done
+}
+# Gone, or a zombie nobody reaps (PID 1 of a container may not).
+process_gone() {  # process_gone PID
+  ! kill -0 "$1" 2>/dev/null || [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]
+}
+# A runner that ended leaves its clipboard to one process of its own, which ends once another
+# program takes the clipboard: READ prints the clipboard, REPLACE puts "other" on it. Calls the
+# test's fail.
+check_clipboard_kept() {  # check_clipboard_kept RUNNER VARIABLE=VALUE TEXT READ REPLACE
+  local clip keepers
+  clip=$(timeout 5 sh -c "$4" 2>&1) || fail "the clipboard could not be read: $clip"
+  [ "$clip" = "$3" ] || fail "after the runner ended the clipboard holds '$clip'"
+  keepers=$(clipboard_keepers "$1" "$2")
+  [ "$(echo "$keepers" | wc -w)" = 1 ] || fail "processes keeping the clipboard: '$keepers'"
+  pids+=($keepers)
+  sh -c "$5"
+  clip=$(timeout 5 sh -c "$4" 2>&1) || true
+  [ "$clip" = other ] || fail "the clipboard was not replaced: '$clip'"
+  wait_for 5 process_gone "$keepers" || fail "the clipboard's keeper outlived its clipboard"
+}
+
 # For a test's report of a failure: the last lines of each of these logs ($work/NAME.log), under
 # its name; the lines kwin's scripts print ("js: ...") are left out.
 show_logs() {  # show_logs NAME...

@@ -81,6 +81,9 @@ printf '1' >"$work/flag.bin"
 wait_for 30 sh -c "! kill -0 $runner_pid 2>/dev/null" || fail "the run did not end"
 wait "$runner_pid" || fail "runner exit status $?"
 wait_for 10 grep -q '^closed$' "$work/receiver.log" || fail "Dst did not close the receiver"
+# The text Cls left stays on the clipboard after the runner ended, until another program's.
+check_clipboard_kept "$runner" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "Velmorin clip" \
+  'wl-paste --no-newline' 'wl-copy --paste-once other'
 
 # The pointer went to (100, 200) before the first click.
 first_click=$(grep -n '^button-press' "$work/receiver.log" | head -1 | cut -d: -f1)

@@ -15,15 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QStringList withoutNotifications(const QStringList& calls) {
-    QStringList kept;
-    for (const QString& call : calls) {
-        if (!call.startsWith(QStringLiteral("Notify")))
-            kept.append(call);
-    }
-    return kept;
-}
-
 // Takes the clipboard text, or refuses it.
 class TestClipboard final : public ClipboardOwner {
 public:
@@ -56,7 +47,7 @@ TEST_F(PortalDesktopTest, RunSendsItsInputThroughOneSessionClosedAtTheEnd) {
         write::Pos(u"1300", u"10"),  // on the second screen, which starts at x 1280
         write::Clk(u"左ボタン"),
         write::Och(u"A"),
-        write::Ost(u"a"),  // code 97: the keypad's 1
+        write::Ost(u"a"),  // code 97: the keypad's 1, sent as the digit it types
         write::Osp(u"0x0D : Enter"),
         write::Clk(u"右ボタン"),
     });
@@ -69,8 +60,8 @@ TEST_F(PortalDesktopTest, RunSendsItsInputThroughOneSessionClosedAtTheEnd) {
                                                     "NotifyPointerButton 272 0",
                                                     "NotifyKeyboardKeysym 0x61 1",
                                                     "NotifyKeyboardKeysym 0x61 0",
-                                                    "NotifyKeyboardKeysym 0xffb1 1",
-                                                    "NotifyKeyboardKeysym 0xffb1 0",
+                                                    "NotifyKeyboardKeysym 0x31 1",
+                                                    "NotifyKeyboardKeysym 0x31 0",
                                                     "NotifyKeyboardKeysym 0xff0d 1",
                                                     "NotifyKeyboardKeysym 0xff0d 0",
                                                     "NotifyPointerButton 273 1",
@@ -124,8 +115,9 @@ TEST_F(PortalDesktopTest, TheDesktopAsksOncePerProgramAndNotAgainWhereItCanKeepT
 
 TEST_F(PortalDesktopTest, TheQuestionBelongsToTheProgramsWindow) {
     startPortal({});
-    desktop({.tokens = tokens.store(), .parentWindow = [] { return QStringLiteral("x11:4a0003"); }})
-        .beginRun({});
+    desktop(
+        {.tokens = tokens.store(), .parentWindow = [] { return QStringLiteral("x11:4a0003"); }});
+    run({write::Och(u"A")});
     EXPECT_EQ(portal().calls().value(3), QStringLiteral("Start parent=x11:4a0003"));
 }
 
@@ -202,13 +194,12 @@ TEST_F(PortalDesktopTest, ARefusedStartLetsNoInputThrough) {
 }
 
 TEST_F(PortalDesktopTest, WithoutAPortalTheRunIsToldWhy) {
-    PortalDesktop& portalDesktop = desktop();
-    portalDesktop.beginRun({});
-    const auto reason = portalDesktop.unavailableReason();
-    ASSERT_TRUE(reason);
-    EXPECT_TRUE(reason->startsWith(QStringLiteral(
+    desktop();
+    EXPECT_EQ(run({write::Och(u"A")}), RunOutcome::DesktopRefused);
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages.constFirst().startsWith(QStringLiteral(
         u"リモート操作のポータル（org.freedesktop.portal.RemoteDesktop）が使えないため")))
-        << reason->toStdString();
+        << user.messages.constFirst().toStdString();
 }
 
 TEST_F(PortalDesktopTest, ASessionTheDesktopEndsTakesNoMoreInput) {
@@ -324,7 +315,8 @@ TEST_F(PortalDesktopTest, TheRunnersExitStatusSaysWhetherAllWasDone) {
          {write::Var(u"a"), write::MovString(u"a", u"abc"), write::Psh(u"a", u"1"),
           write::Cls(u"1")},
          1,
-         QStringList{QStringLiteral("clipboard abc"), QStringLiteral("message: ") + kNoClipboard,
+         // The record says what was done: no clipboard line for text that went nowhere.
+         QStringList{QStringLiteral("message: ") + kNoClipboard,
                      QStringLiteral("message: 終了しました")}},
         {"refused", FakePortal::StartAnswer::Cancel, {write::Och(u"A")}, 1, {cannotType}},
     };

@@ -46,6 +46,16 @@ inline QStringList lines(std::initializer_list<const char*> texts) {
     return list;
 }
 
+// The calls that open and close sessions, without the input.
+inline QStringList withoutNotifications(const QStringList& calls) {
+    QStringList kept;
+    for (const QString& call : calls) {
+        if (!call.startsWith(QStringLiteral("Notify")))
+            kept.append(call);
+    }
+    return kept;
+}
+
 // Where the permission a test's desktop keeps is stored: in memory, never the user's settings.
 struct MemoryTokens {
     QString token;

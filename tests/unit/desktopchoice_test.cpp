@@ -285,6 +285,45 @@ TEST(DesktopChoice, TheReasonIsPlainAndTheTooltipWhole) {
     EXPECT_TRUE(desktopTooltip(wlroots).contains(u"停止キー"));
 }
 
+// A display variable that is not set is named as missing, not shown as an empty name or as
+// the default the connection tried.
+TEST(DesktopChoice, AnUnsetDisplayVariableIsNamed) {
+    struct Case {
+        const char* name;
+        DesktopRequest request;
+        QString platform;
+        QString variable;
+    };
+    const Case cases[] = {
+        {"x11", DesktopRequest::X11, kXcb, QStringLiteral("DISPLAY")},
+        {"auto on X", kAuto, kXcb, QStringLiteral("DISPLAY")},
+        {"wayland", DesktopRequest::Wayland, kWayland, QStringLiteral("WAYLAND_DISPLAY")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSession gone{c.platform, kNo, kNo, kNo, kNo, {}};
+        SessionProbes probes = gone.probes();
+        probes.displayName.clear();
+        const QString whole = wholeReason(chooseBackend(c.request, probes));
+        EXPECT_TRUE(whole.contains(QStringLiteral(u"環境変数 ") + c.variable +
+                                   QStringLiteral(u" が設定されて")))
+            << whole.toStdString();
+        EXPECT_FALSE(whole.contains(u"（）")) << whole.toStdString();
+        EXPECT_FALSE(whole.contains(u"=")) << whole.toStdString();
+    }
+}
+
+// Where no key can be grabbed for the whole desktop, the tooltip says what stands in for it.
+TEST(DesktopChoice, TheTooltipNamesTheStopCommandWhereNoStopKeyIsGrabbed) {
+    const QString remedy = QStringLiteral(u"「velmorin2 --stop」を割り当てて");
+    for (const DesktopBackend backend : {DesktopBackend::Wlroots, DesktopBackend::Portal}) {
+        const BackendChoice choice{backend, capabilitiesOf(backend), {}, {}};
+        EXPECT_TRUE(desktopTooltip(choice).contains(remedy)) << int(backend);
+    }
+    const BackendChoice x11{DesktopBackend::X11, capabilitiesOf(DesktopBackend::X11), {}, {}};
+    EXPECT_FALSE(desktopTooltip(x11).contains(remedy));
+}
+
 TEST(DesktopChoice, ThePlatformIsTheOneQtWouldPick) {
     struct Case {
         const char* qpa;

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void panelMenuBringsWindowToFront();
     void panelsCannotBeClosed_data();
     void panelsCannotBeClosed();
+    void storeWindowsOpenInsideANarrowWindow();
 
     void savedFileBytes_data();
     void savedFileBytes();
@@ -258,6 +259,28 @@ void MainWindowTest::panelMenuBringsWindowToFront() {
     QCOMPARE(front->widget()->objectName(), panel);
     // Opening a window shows the stores as they are; it does not set up the keep rows.
     QCOMPARE(e.window.keep().rowCount(), 0);
+}
+
+// In a half-width tile (640 pixels) the store windows open inside the work area, not past its
+// right edge beside the task list.
+void MainWindowTest::storeWindowsOpenInsideANarrowWindow() {
+    Editor& e = *m_editor;
+    e.window.resize(640, e.window.height());
+    QTRY_COMPARE(e.window.width(), 640);
+    const QMdiArea* work = e.find<QMdiArea>(QStringLiteral("MDIClient"));
+    for (const char* item : {"L2_Variable", "L2_Keep"}) {
+        e.action(QString::fromLatin1(item))->trigger();
+        const QMdiSubWindow* panel = work->activeSubWindow();
+        QVERIFY(panel);
+        QVERIFY2(work->viewport()->rect().contains(panel->geometry()),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6 wide")
+                                .arg(QString::fromLatin1(item))
+                                .arg(panel->x())
+                                .arg(panel->y())
+                                .arg(panel->width())
+                                .arg(panel->height())
+                                .arg(work->viewport()->width())));
+    }
 }
 
 void MainWindowTest::panelsCannotBeClosed_data() {

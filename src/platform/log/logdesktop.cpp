@@ -1,5 +1,7 @@
 #include "platform/log/logdesktop.h"
 
+#include <utility>
+
 namespace velmorin {
 
 namespace {
@@ -16,11 +18,22 @@ QString keyRecord(quint8 virtualKey, KeyAction action) {
 
 }  // namespace
 
+// A real desktop may ask its user at the first input and be refused, or lack a key: what did
+// not go out is not recorded.
+bool LogDesktop::performed() const {
+    return !m_performer || !m_performer->unavailableReason();
+}
+bool LogDesktop::pressWentOut() const {
+    return !m_performer || m_performer->lastPressWentOut();
+}
+
 void LogDesktop::setCursorPos(qint32 x, qint32 y) {
-    m_cursor = QPoint(x, y);
-    m_sink.record(QStringLiteral("pointer %1 %2").arg(x).arg(y));
     if (m_performer)
         m_performer->setCursorPos(x, y);
+    if (!performed())
+        return;
+    m_cursor = QPoint(x, y);
+    m_sink.record(QStringLiteral("pointer %1 %2").arg(x).arg(y));
 }
 
 QPoint LogDesktop::cursorPos() {
@@ -28,24 +41,25 @@ QPoint LogDesktop::cursorPos() {
 }
 
 void LogDesktop::mouseEvent(MouseFlag flag) {
-    m_sink.record(mouseRecord(flag));
     const ButtonMove move = buttonMoveOf(flag);
-    if (move.down)
-        m_held.press(move.button);
-    else
-        m_held.release(move.button);
     if (m_performer)
         m_performer->mouseEvent(flag);
+    if (move.down ? !pressWentOut() : !m_held.release(move.button))
+        return;
+    if (move.down)
+        m_held.press(move.button);
+    m_sink.record(mouseRecord(flag));
 }
 
 void LogDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
-    m_sink.record(keyRecord(virtualKey, action));
-    if (action == KeyAction::Press)
-        m_held.press(virtualKey);
-    else
-        m_held.release(virtualKey);
     if (m_performer)
         m_performer->keyEvent(virtualKey, action);
+    const bool press = action == KeyAction::Press;
+    if (press ? !pressWentOut() : !m_held.release(virtualKey))
+        return;
+    if (press)
+        m_held.press(virtualKey);
+    m_sink.record(keyRecord(virtualKey, action));
 }
 
 WindowHandle LogDesktop::foregroundWindow() {
@@ -61,9 +75,17 @@ void LogDesktop::closeWindow(WindowHandle window) {
 }
 
 void LogDesktop::setClipboardText(const QString& text) {
-    m_sink.record(QStringLiteral("clipboard ") + escapeForRecord(text));
-    if (m_performer)
+    if (m_performer) {
         m_performer->setClipboardText(text);
+        m_shortfall = m_performer->takeShortfall();
+        if (m_shortfall)
+            return;
+    }
+    m_sink.record(QStringLiteral("clipboard ") + escapeForRecord(text));
+}
+
+std::optional<QString> LogDesktop::heldClipboardText() const {
+    return m_performer ? m_performer->heldClipboardText() : std::nullopt;
 }
 
 void LogDesktop::releaseAll() {
@@ -92,6 +114,8 @@ std::optional<QString> LogDesktop::unavailableReason() const {
 }
 
 std::optional<QString> LogDesktop::takeShortfall() {
+    if (m_shortfall)
+        return std::exchange(m_shortfall, {});
     return m_performer ? m_performer->takeShortfall() : std::nullopt;
 }
 

@@ -40,6 +40,8 @@ const QString kNoDevices = QStringLiteral(
     u"操作できません。「リモート操作を許可」をオンにして共有し、もう一度実行してください");
 const QString kCannotClose =
     QStringLiteral(u"このデスクトップでは他のプログラムのウィンドウを閉じられません");
+const QString kNoKey = QStringLiteral(
+    u"デスクトップのキー配列に、仮想キーコード 0x%1 のキー（keysym 0x%2）がないため入力できません");
 const QString kNoClipboard = QStringLiteral(
     u"このデスクトップでは、プログラムのウィンドウが前面にあるときしかクリップボードに文字列を"
     u"送れません");
@@ -65,6 +67,24 @@ std::optional<QString> reasonFor(const portal::Session::Problem& problem) {
     return kRefused;
 }
 
+constexpr quint32 kKeypad0 = 0xffb0;
+constexpr quint32 kKeypad9 = 0xffb9;
+constexpr quint32 kKeypadDecimal = 0xffae;
+constexpr quint32 kDigit0 = 0x30;
+constexpr quint32 kPeriod = 0x2e;
+
+// GNOME and KDE type a keysym with the first key that holds it and add Shift for its second
+// level. A keypad digit is on the keypad key's Num Lock level, where Shift gives the navigation
+// key instead (Shift_L and KP_Insert arrive, whatever the Num Lock state), so the digit goes as
+// the digit's own keysym, which types it on every layout.
+quint32 portalKeysym(quint32 keysym) {
+    if (keysym >= kKeypad0 && keysym <= kKeypad9)
+        return kDigit0 + (keysym - kKeypad0);
+    if (keysym == kKeypadDecimal)
+        return kPeriod;
+    return keysym;
+}
+
 // How far a point lies outside a rectangle (0 inside), squared.
 qint64 distanceSquared(const QRect& area, QPoint point) {
     const qint64 dx = point.x() < area.left()    ? qint64{area.left()} - point.x()
@@ -82,22 +102,31 @@ PortalDesktop::PortalDesktop(const QDBusConnection& bus, PortalSetup setup)
     : m_session(
           std::make_unique<portal::Session>(bus, setup.answerTimeout, std::move(setup.tokens))),
       m_parentWindow(std::move(setup.parentWindow)),
-      m_clipboard(std::move(setup.clipboard)) {}
+      m_clipboard(std::move(setup.clipboard)),
+      m_readKeymap(std::move(setup.readKeymap)),
+      m_afterQuestion(std::move(setup.afterQuestion)) {}
 
 PortalDesktop::~PortalDesktop() {
     releaseAll();
     m_session->close();
 }
 
+// The session opens only at the run's first input: a list that never touches the desktop must
+// not have the desktop ask its user.
 void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
     m_problem.reset();
-    openSession(stopping);
+    m_stopping = stopping;
+    // A session the desktop ended is forgotten: this run asks again.
+    if (m_session->closedByDesktop())
+        m_session->close();
 }
 
 // The session outlives the run: a desktop that asks at each new session (GNOME) asks once.
 void PortalDesktop::endRun() {
     releaseAll();
     m_problem.reset();
+    m_stopping = {};
+    m_keymap.reset();
 }
 
 std::optional<QString> PortalDesktop::unavailableReason() const {
@@ -108,16 +137,18 @@ std::optional<QString> PortalDesktop::unavailableReason() const {
     return std::nullopt;
 }
 
-void PortalDesktop::openSession(const std::function<bool()>& stopping) {
+void PortalDesktop::openSession() {
     if (m_session->started())
         return;
-    if (const auto problem =
-            m_session->open(m_parentWindow ? m_parentWindow() : QString(), stopping))
+    const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString(), m_stopping);
+    if (problem)
         m_problem = reasonFor(*problem);
+    if (m_afterQuestion && !(m_stopping && m_stopping()))
+        m_afterQuestion();
 }
 
-// True when input may go out now. A desktop used without beginRun() opens its session at the
-// first input; one that was refused is not asked again within the run.
+// True when input may go out now: the session opens at the first input; one that was refused
+// is not asked again within the run.
 bool PortalDesktop::ready() {
     if (m_problem)
         return false;
@@ -178,12 +209,26 @@ bool PortalDesktop::sendButton(MouseButton button, bool down) {
     return true;
 }
 
+// The portal takes a keysym its compositor has no key for and drops it without a word (GNOME
+// and KDE log "No keycode found"), so such a key is refused here, where the run can say so.
+bool PortalDesktop::typeable(quint32 keysym) {
+    if (!m_keymap)
+        m_keymap = m_readKeymap ? m_readKeymap() : std::function<bool(quint32)>();
+    return !*m_keymap || (*m_keymap)(keysym);
+}
+
 bool PortalDesktop::sendKey(quint8 virtualKey, bool down) {
-    const std::optional<quint32> keysym = keysymForVirtualKey(virtualKey);
-    if (!keysym || (down ? !ready() : !mayRelease()))
+    const std::optional<quint32> mapped = keysymForVirtualKey(virtualKey);
+    if (!mapped || (down ? !ready() : !mayRelease()))
         return false;
+    const quint32 keysym = portalKeysym(*mapped);
+    if (down && !typeable(keysym)) {
+        const QString code = QString::number(virtualKey, 16).toUpper().rightJustified(2, u'0');
+        m_problem = kNoKey.arg(code, QString::number(keysym, 16));
+        return false;
+    }
     const auto state = down ? portal::KeyState::Pressed : portal::KeyState::Released;
-    if (const auto problem = m_session->keyboardKeysym(*keysym, state))
+    if (const auto problem = m_session->keyboardKeysym(keysym, state))
         inputRefused(problem->detail);
     return true;
 }
@@ -199,6 +244,10 @@ WindowHandle PortalDesktop::foregroundWindow() {
 void PortalDesktop::closeOtherWindow(WindowHandle) {
     // Nothing on this desktop lets one program close another's window.
     fallShort(kCannotClose);
+}
+
+std::optional<QString> PortalDesktop::heldClipboardText() const {
+    return m_clipboard ? m_clipboard->heldText() : std::nullopt;
 }
 
 void PortalDesktop::setClipboardText(const QString& text) {

@@ -22,14 +22,21 @@ struct PortalSetup {
     std::function<QString()> parentWindow{};
     // The session's clipboard, where the compositor lets a program own it.
     std::unique_ptr<ClipboardOwner> clipboard{};
+    // Reads which keysyms the compositor's keymap holds, at each run's first key: the portal
+    // drops a key the keymap lacks without a word. An empty check (or none) knows nothing.
+    std::function<std::function<bool(quint32 keysym)>()> readKeymap{};
+    // Called once the desktop's question has been answered, before the run goes on: its dialog
+    // took the keyboard, and the program may need it back first.
+    std::function<void()> afterQuestion{};
 };
 
 // The desktop of a GNOME or KDE Wayland session, where only the desktop portal may send input:
 // one remote-desktop session for the desktop's life, which the desktop asks its user to allow at
-// the first run that needs it. Keys go as keysyms, the pointer as absolute positions within the
-// shared screens. No portal closes another program's window, so Dst closes only the program's
-// own main window. The clipboard is the compositor's data control where it offers it (KDE), else
-// Qt's while a window of the program is active; the window in front needs a QGuiApplication.
+// the first line of a run that needs it. Keys go as keysyms, the pointer as absolute positions
+// within the shared screens. No portal closes another program's window, so Dst closes only the
+// program's own main window. The clipboard is the compositor's data control where it offers it
+// (KDE), else Qt's while a window of the program is active; the window in front needs a
+// QGuiApplication.
 class PortalDesktop final : public RealDesktop {
 public:
     explicit PortalDesktop(const QDBusConnection& bus = QDBusConnection::sessionBus(),
@@ -38,10 +45,11 @@ public:
     PortalDesktop(const PortalDesktop&) = delete;
     PortalDesktop& operator=(const PortalDesktop&) = delete;
 
-    // The session opens as the first run starts (the desktop asks its user then) and stays open
-    // for later runs; it closes with the desktop. A session refused or ended by the desktop is
-    // the reason the run cannot go on, and the next run asks again; so does the next run after
-    // one that was stopped while the desktop asked.
+    // The session opens at the first line of a run that sends input (the desktop asks its user
+    // then; a run that never touches the desktop asks nothing) and stays open for later runs; it
+    // closes with the desktop. A session refused or ended by the desktop is the reason the run
+    // cannot go on, and the next run asks again; so does the next run after one that was
+    // stopped while the desktop asked. A key the compositor's keymap lacks is such a reason too.
     void beginRun(const std::function<bool()>& stopping) override;
     void endRun() override;
     std::optional<QString> unavailableReason() const override;
@@ -51,6 +59,7 @@ public:
     QPoint cursorPos() override;
     WindowHandle foregroundWindow() override;
     void setClipboardText(const QString& text) override;
+    std::optional<QString> heldClipboardText() const override;
 
 private:
     bool sendKey(quint8 virtualKey, bool down) override;
@@ -58,12 +67,17 @@ private:
     void closeOtherWindow(WindowHandle window) override;
     bool ready();
     bool mayRelease() const;
-    void openSession(const std::function<bool()>& stopping = {});
+    void openSession();
     void inputRefused(const QString& detail);
+    bool typeable(quint32 keysym);
 
     std::unique_ptr<portal::Session> m_session;
     std::function<QString()> m_parentWindow;
     std::unique_ptr<ClipboardOwner> m_clipboard;
+    std::function<std::function<bool(quint32)>()> m_readKeymap;
+    std::optional<std::function<bool(quint32)>> m_keymap;
+    std::function<void()> m_afterQuestion;
+    std::function<bool()> m_stopping;
     std::optional<QString> m_problem;
     QPoint m_lastPosition;
 };

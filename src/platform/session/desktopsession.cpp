@@ -1,11 +1,15 @@
 #include "platform/session/desktopsession.h"
 
+#include "platform/clipboardkeeper.h"
 #include "platform/portal/portaldesktop.h"
 #include "platform/unavailabledesktop.h"
 #include "platform/wayland/dataclipboard.h"
+#include "platform/wayland/seatkeymap.h"
 #include "platform/wayland/wlrootsdesktop.h"
+#include "platform/x11/selectionkeeper.h"
 #include "platform/x11/x11desktop.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 
 namespace velmorin {
@@ -77,7 +81,9 @@ struct RealSession {
                     QDBusConnection::sessionBus(),
                     PortalSetup{.tokens = portal::settingsTokenStore(),
                                 .parentWindow = hooks.parentWindow,
-                                .clipboard = std::move(clipboard)});
+                                .clipboard = std::move(clipboard),
+                                .readKeymap = wayland::readSeatKeymap,
+                                .afterQuestion = hooks.afterQuestion});
             case DesktopBackend::Log:
             case DesktopBackend::Unavailable:
                 break;
@@ -87,11 +93,7 @@ struct RealSession {
 };
 
 QString displayNameFor(const QString& platform) {
-    if (platform == u"wayland") {
-        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-        return name.isEmpty() ? QStringLiteral("wayland-0") : name;
-    }
-    return qEnvironmentVariable("DISPLAY");
+    return qEnvironmentVariable(platform == u"wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
 }
 
 }  // namespace
@@ -133,6 +135,31 @@ DesktopSession openDesktop(DesktopRequest request, const SessionAccess& session,
     }
     desktop->setOwnWindowCloser(hooks.ownWindowCloser);
     return {std::move(desktop), std::move(choice)};
+}
+
+bool keepClipboardAfterExit(const DesktopSession& session) {
+    if (!session.desktop)
+        return false;
+    // Another program may have taken the clipboard since; the toolkit learns it from its events.
+    QCoreApplication::processEvents();
+    const std::optional<QString> text = session.desktop->heldClipboardText();
+    if (!text)
+        return false;
+    switch (session.choice.backend) {
+        case DesktopBackend::X11: {
+            const QByteArray utf8 = text->toUtf8();
+            return keepInChild([&utf8](const auto& held) { x11::serveClipboard(utf8, held); });
+        }
+        case DesktopBackend::Wlroots:
+        case DesktopBackend::Portal:
+            return keepInChild([&text](const auto& held) {
+                wayland::DataControlClipboard::serveUntilReplaced(*text, held);
+            });
+        case DesktopBackend::Log:
+        case DesktopBackend::Unavailable:
+            break;
+    }
+    return false;
 }
 
 }  // namespace velmorin

@@ -18,6 +18,9 @@ struct DesktopHooks {
     // The window a desktop's question about its input belongs to, in the portal's terms
     // ("x11:" and the window id in hexadecimal); empty for none.
     std::function<QString()> parentWindow;
+    // Called once a desktop's question about its input has been answered, before the run goes
+    // on: the question's window took the keyboard from the program's.
+    std::function<void()> afterQuestion;
 };
 
 // The desktop a program drives, and how it was chosen.
@@ -41,5 +44,10 @@ DesktopSession openDesktop(DesktopRequest request, const QString& platform,
                            const DesktopHooks& hooks);
 DesktopSession openDesktop(DesktopRequest request, const SessionAccess& session,
                            const DesktopHooks& hooks);
+
+// Where the session's desktop still holds clipboard text it set, hands it to a process of its
+// own that serves it until another program takes the clipboard, as the command-line clipboard
+// tools do: the text outlives this process. True once that process holds it.
+bool keepClipboardAfterExit(const DesktopSession& session);
 
 }  // namespace velmorin

@@ -131,7 +131,7 @@ bool dispatchIncoming(wl_display* display) {
     return true;
 }
 
-std::unique_ptr<DataControlClipboard> DataControlClipboard::connect() {
+std::unique_ptr<DataControlClipboard::OwnConnection> DataControlClipboard::openOwn() {
     auto own = std::make_unique<OwnConnection>();
     own->display = wl_display_connect(nullptr);
     if (!own->display)
@@ -144,6 +144,13 @@ std::unique_ptr<DataControlClipboard> DataControlClipboard::connect() {
             zwlr_data_control_manager_v1_destroy(own->manager);
         return nullptr;
     }
+    return own;
+}
+
+std::unique_ptr<DataControlClipboard> DataControlClipboard::connect() {
+    std::unique_ptr<OwnConnection> own = openOwn();
+    if (!own)
+        return nullptr;
     auto clipboard = std::make_unique<DataControlClipboard>(own->display, own->seat, own->manager);
     own->manager = nullptr;
     own->notifier =
@@ -178,6 +185,26 @@ DataControlClipboard::~DataControlClipboard() {
 
 bool DataControlClipboard::lost() const {
     return !m_state->device || wl_display_get_error(m_state->display) != 0;
+}
+
+void DataControlClipboard::serveUntilReplaced(const QString& text,
+                                              const std::function<void()>& held) {
+    const std::unique_ptr<OwnConnection> own = openOwn();
+    if (!own)
+        return;
+    DataControlClipboard clipboard(own->display, own->seat, own->manager);
+    own->manager = nullptr;
+    if (!clipboard.setText(text))
+        return;
+    held();
+    while (clipboard.heldText() && wl_display_dispatch(own->display) >= 0) {
+    }
+}
+
+std::optional<QString> DataControlClipboard::heldText() const {
+    if (!m_state->source || lost())
+        return std::nullopt;
+    return QString::fromUtf8(m_state->text);
 }
 
 bool DataControlClipboard::setText(const QString& text) {

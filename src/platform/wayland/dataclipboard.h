@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 struct wl_display;
@@ -34,6 +35,13 @@ public:
     DataControlClipboard& operator=(const DataControlClipboard&) = delete;
 
     bool setText(const QString& text) override;
+    std::optional<QString> heldText() const override;
+
+    // Owns the clipboard with this text on a connection of its own and answers every program
+    // that pastes, until another program takes the clipboard or the compositor goes away. `held`
+    // is called once the clipboard is owned. Meant for a process of its own: it returns only at
+    // the end.
+    static void serveUntilReplaced(const QString& text, const std::function<void()>& held);
 
     // The compositor took the device back or the connection broke: nothing can be set any more.
     bool lost() const;
@@ -42,6 +50,8 @@ public:
     struct OwnConnection;
 
 private:
+    static std::unique_ptr<OwnConnection> openOwn();
+
     std::unique_ptr<OwnConnection> m_own;  // set when the connection is this object's own
     std::unique_ptr<State> m_state;
 };

@@ -457,4 +457,8 @@ void WlrootsDesktop::setClipboardText(const QString& text) {
         fallShort(QStringLiteral(u"合成器がクリップボードへの文字列を受け取りませんでした"));
 }
 
+std::optional<QString> WlrootsDesktop::heldClipboardText() const {
+    return m_wl->clipboard ? m_wl->clipboard->heldText() : std::nullopt;
+}
+
 }  // namespace velmorin

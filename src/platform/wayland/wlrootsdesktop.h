@@ -39,6 +39,7 @@ public:
     QPoint cursorPos() override;
     WindowHandle foregroundWindow() override;
     void setClipboardText(const QString& text) override;
+    std::optional<QString> heldClipboardText() const override;
 
     struct Connection;
 

@@ -326,4 +326,11 @@ void X11Desktop::setClipboardText(const QString& text) {
     }
 }
 
+std::optional<QString> X11Desktop::heldClipboardText() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->ownsClipboard())
+        return std::nullopt;
+    return clipboard->text(QClipboard::Clipboard);
+}
+
 }  // namespace velmorin

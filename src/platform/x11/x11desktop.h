@@ -28,6 +28,7 @@ public:
     // The window EWMH names active, while it exists; else the one with the input focus.
     WindowHandle foregroundWindow() override;
     void setClipboardText(const QString& text) override;
+    std::optional<QString> heldClipboardText() const override;
 
 private:
     struct Display;
