@@ -175,12 +175,20 @@ medians() {  # medians KIND
   echo "${values[*]}"
 }
 
+# Whether process PID has its socket, "<pid>-<random part>.sock", in the run registry.
+listening() {  # listening PID
+  local socket
+  for socket in "$XDG_RUNTIME_DIR/velmorin2/$1"-*.sock; do
+    [ -S "$socket" ] && return 0
+  done
+  return 1
+}
+
 # The runner on a task list that only waits, listening on the run registry.
 start_waiting_run() {
   "$runner" --utf8 --desktop x11 "$tmp/wait.vt2" >>"$tmp/runner.log" 2>&1 &
   child=$!
-  await 10 0.01 "the runner did not listen" "$tmp/runner.log" \
-    test -S "$XDG_RUNTIME_DIR/velmorin2/$child.sock"
+  await 10 0.01 "the runner did not listen" "$tmp/runner.log" listening "$child"
 }
 
 hyperfine_median() {  # hyperfine_median LABEL COMMAND...: one command, its median and spread

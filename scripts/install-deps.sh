@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need; with --tests, also
-# what the tests, the benchmarks and the package need.
+# what the tests, the benchmarks, the fuzzers and the package need.
 # Safe to run again: packages already present are not fetched a second time.
 set -euo pipefail
 
@@ -29,6 +29,8 @@ packages=(
 # What the tests, the benchmarks and the package add.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # the fuzzers: clang, and its sanitizer and libFuzzer runtimes, which clang only recommends
+  clang libclang-rt-dev
   # the instructions a start executes, counted in the process benchmark
   valgrind
   # the end-to-end tests on private X servers, and looking at them

@@ -212,6 +212,12 @@ start_portal() {  # start_portal BACKEND_PATH
   wait_for 20 sh -c "gdbus introspect --session -d org.freedesktop.portal.Desktop \
     -o /org/freedesktop/portal/desktop 2>/dev/null | grep -q RemoteDesktop" ||
     { echo "the portal did not start" >&2; return 1; }
+  # The front end answers before the back end holds its name; a request in between is refused.
+  local impl
+  impl=$(sed -n 's/^DBusName=//p' "$session"/portals/*.portal)
+  wait_for 20 sh -c "gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.NameHasOwner $impl | grep -q true" ||
+    { echo "the portal's back end did not start" >&2; return 1; }
 }
 
 # wev, its every line stamped with the time it came (microseconds), to LOG; $wev_group is its

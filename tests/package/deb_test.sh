@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: CPack builds it, lintian finds no error in it, and — as root, on a machine
-# where it is not installed yet — it installs with dpkg -i, works from /usr/bin, makes .vt2 files
-# ours, and is purged without a trace. Exits 77 (skipped) when the install cannot be tried.
+# The Debian package: scripts/package.sh builds it with CPack, lintian finds no error in it, and
+# — as root, on a machine where it is not installed yet — it installs with dpkg -i, works from
+# /usr/bin, makes .vt2 files ours, and is purged without a trace. Exits 77 (skipped) when the
+# install cannot be tried.
 #
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
@@ -15,8 +16,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  fail "cpack: $(cat "$work/cpack.log")"
+# Made by the command users run, on this build as it is configured.
+BUILD_DIR=$build PACKAGE_DIR=$work/package \
+  BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt") \
+  bash "$(dirname "$0")/../../scripts/package.sh" >"$work/package.log" 2>&1 ||
+  fail "scripts/package.sh: $(cat "$work/package.log")"
 deb=$(ls "$work"/package/velmorin2_*.deb)
 dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' ||
   fail "the dependencies were not read from the binaries: $(dpkg-deb --field "$deb" Depends)"
