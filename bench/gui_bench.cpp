@@ -47,7 +47,9 @@ public:
         return true;
     }
     SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
-    bool choose(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    Choice choose(QWidget*, const QString&, const QString&, const QString&) override {
+        return Choice::First;
+    }
     std::optional<int> askNumber(QWidget*, const QString&, const QString&, int value, int,
                                  int) override {
         return value;
