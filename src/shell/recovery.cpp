@@ -114,14 +114,13 @@ bool save(const QStringList& lines, const QString& path) {
     // The name first: a list without its name is still offered, a name without a list is not.
     if (!writeBytes(base + kNameSuffix, path.toUtf8()))
         return false;
-    const taskcodec::EncodeResult encoded = taskcodec::encode(lines);
-    // A list read from a UTF-8 file may hold what the code page cannot; nothing is lost.
-    const bool kept =
-        writeBytes(base + kListSuffix, encoded.unencodableLine
-                                           ? QByteArrayLiteral("\xEF\xBB\xBF") +
-                                                 lines.join(QStringLiteral("\r\n")).toUtf8() +
-                                                 QByteArrayLiteral("\r\n")
-                                           : encoded.bytes);
+    taskcodec::EncodeResult encoded = taskcodec::encode(lines);
+    if (encoded.unencodableLine) {
+        // A list read from a UTF-8 file may hold what the code page cannot; nothing is lost.
+        encoded = taskcodec::encode(lines, taskcodec::Encoding::Utf8);
+        encoded.bytes.prepend(taskcodec::kUtf8Bom);
+    }
+    const bool kept = writeBytes(base + kListSuffix, encoded.bytes);
     if (!kept)
         QFile::remove(base + kNameSuffix);
     return kept;

@@ -102,6 +102,17 @@ TEST(RecoveryCopies, OneProcessSavingTwiceKeepsBoth) {
     EXPECT_EQ(state.lists().size(), 2);
 }
 
+// A list read from a UTF-8 file may hold characters code page 932 lacks: the copy keeps them.
+TEST(RecoveryCopies, AListTheCodePageCannotHoldComesBackWhole) {
+    const StateFolder state;
+    const QStringList lines = {QStringLiteral(u"Var：変数 [ a😀 ] の準備をする"),
+                               QStringLiteral("x")};
+    ASSERT_TRUE(recovery::save(lines, QStringLiteral("/u.vt2")));
+    const auto copy = recovery::newest();
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->lines, lines);
+}
+
 // Two sandboxed programs are each process 1 in a namespace of their own; both lists are kept.
 TEST(RecoveryCopies, ProgramsInPidNamespacesOfTheirOwnKeepACopyEach) {
     const StateFolder state;
