@@ -99,7 +99,7 @@ wait "$runner_pid" || fail "the runner ended with status $?"
 echo "KDE: from the runner's start to the first event wev saw: $(ms_to_first_event runner "$started") ms"
 # The text stays on the clipboard after the runner ended, until another program's.
 check_clipboard_kept "$runner" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "Velmorin clip" \
-  'wl-paste --no-newline' 'wl-copy --paste-once other'
+  'wl-paste --no-newline' 'wl-copy other'
 
 # The pointer came to 100, 200 (wev's top left corner is the screen's) before the click.
 log=$work/wev-runner.log

@@ -50,7 +50,14 @@ check_clipboard_kept() {  # check_clipboard_kept RUNNER VARIABLE=VALUE TEXT READ
   [ "$(echo "$keepers" | wc -w)" = 1 ] || fail "processes keeping the clipboard: '$keepers'"
   pids+=($keepers)
   sh -c "$5"
-  clip=$(timeout 5 sh -c "$4" 2>&1) || true
+  # The new owner takes the clipboard a moment after its command returned; one that serves a
+  # single read is read once it has it.
+  local tries
+  for ((tries = 0; tries < 50; tries++)); do
+    clip=$(timeout 5 sh -c "$4" 2>&1) || true
+    [ "$clip" = other ] && break
+    sleep 0.1
+  done
   [ "$clip" = other ] || fail "the clipboard was not replaced: '$clip'"
   wait_for 5 process_gone "$keepers" || fail "the clipboard's keeper outlived its clipboard"
 }

@@ -83,7 +83,7 @@ wait "$runner_pid" || fail "runner exit status $?"
 wait_for 10 grep -q '^closed$' "$work/receiver.log" || fail "Dst did not close the receiver"
 # The text Cls left stays on the clipboard after the runner ended, until another program's.
 check_clipboard_kept "$runner" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "Velmorin clip" \
-  'wl-paste --no-newline' 'wl-copy --paste-once other'
+  'wl-paste --no-newline' 'wl-copy other'
 
 # The pointer went to (100, 200) before the first click.
 first_click=$(grep -n '^button-press' "$work/receiver.log" | head -1 | cut -d: -f1)
