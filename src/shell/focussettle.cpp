@@ -23,6 +23,21 @@ bool activationIsAsynchronous() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+template <typename Predicate>
+void waitFor(const Predicate& settled) {
+    if (settled())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &settled] {
+        if (settled())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
 
 void trackFocusChanges() {
@@ -36,20 +51,13 @@ void trackFocusChanges() {
 void waitForFocusToSettle(QWidget* window) {
     if (!window || !window->isVisible() || !lastChange().isValid())
         return;
-    const auto settled = [window] {
-        return window->isActiveWindow() && lastChange().elapsed() >= kStillMs;
-    };
-    if (settled())
+    waitFor([window] { return window->isActiveWindow() && lastChange().elapsed() >= kStillMs; });
+}
+
+void waitForFocusToBeStill() {
+    if (!lastChange().isValid())
         return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &settled] {
-        if (settled())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitFor([] { return lastChange().elapsed() >= kStillMs; });
 }
 
 }  // namespace velmorin

@@ -17,4 +17,9 @@ void trackFocusChanges();
 // a window manager that gives the keyboard elsewhere.
 void waitForFocusToSettle(QWidget* window);
 
+// Returns once the focus has been still for a while, wherever it is: a window opened before the
+// toolkit's last activation request has landed would take the keyboard first, and the request
+// would then be refused as coming from a window that wants attention (sway marks it urgent).
+void waitForFocusToBeStill();
+
 }  // namespace velmorin

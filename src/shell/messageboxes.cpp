@@ -1,6 +1,7 @@
 #include "shell/messageboxes.h"
 
 #include "shell/appearance.h"
+#include "shell/focussettle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +46,11 @@ int QtMessageBoxes::showBox(QMessageBox& box) {
     // Boxes nest (one opened from an event handled while another waits): keep the outer one.
     const QPointer<QMessageBox> outer = m_open;
     m_open = &box;
-    const int result = box.exec();
+    // A stop that comes while the box waits for the focus closes it before it shows.
+    constexpr int kNotClosed = -1;
+    box.setResult(kNotClosed);
+    waitForFocusToBeStill();
+    const int result = box.result() == kNotClosed ? box.exec() : box.result();
     m_open = outer;
     return result;
 }
@@ -109,6 +114,7 @@ std::optional<int> QtMessageBoxes::askNumber(QWidget* parent, const QString& cap
     // The box lays itself out, buttons included, when first measured.
     box.adjustSize();
     prepare(box);
+    waitForFocusToBeStill();
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.intValue();
