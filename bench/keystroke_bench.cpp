@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    // Input may go out before its answers come: a refusal shows once they have.
+    desktop.settle();
     if (desktop.unavailableReason()) {
         std::fprintf(stderr, "keystroke_bench: %s\n", qPrintable(*desktop.unavailableReason()));
         return 1;

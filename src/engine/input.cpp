@@ -28,8 +28,9 @@ bool stroke(RunContext& ctx, quint8 key) {
     // line is not done, even when it is the last.
     if (!ctx.desktopReady())
         return false;
+    // The wait takes the desktop's answer to the press: a refusal fails the line here.
     ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
-    if (ctx.stopping())
+    if (ctx.stopping() || !ctx.desktopReady())
         return false;
     ctx.desktop.keyEvent(key, KeyAction::Release);
     ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
@@ -41,7 +42,7 @@ void click(RunContext& ctx, MouseFlag down, MouseFlag up) {
     if (!ctx.desktopReady())
         return;
     ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
-    if (ctx.stopping())
+    if (ctx.stopping() || !ctx.desktopReady())
         return;
     ctx.desktop.mouseEvent(up);
     ctx.Wait_Ms(kStrokeWaitMs, RunContext::OnPause::Return);
@@ -68,7 +69,8 @@ void Run_Pos(int&, const DecodedLine& line, RunContext& ctx) {
     if (!ctx.desktopReady())
         return;
     ctx.desktop.setCursorPos(coordinate(readNumber(x)), coordinate(readNumber(y)));
-    // The desktop may have asked its user only now, and been refused.
+    // The desktop may have asked its user only now, and been refused, or refused the move.
+    ctx.desktop.settle();
     ctx.desktopReady();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/runcontext.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace velmorin {
@@ -38,7 +39,12 @@ RunContext::RunContext(TaskSource& tasks_, VariableTable& vars_, KeepStore& keep
 
 void RunContext::Wait_Ms(double ms, OnPause onPause) {
     Clock::Duration start = clock.now();
-    ui.waitMs(ms);
+    // The input sent before the wait has been taken by its end: the time the desktop takes to
+    // answer is part of the wait.
+    if (desktop.settle())
+        ui.waitMs(std::max(0.0, ms - std::chrono::duration<double, std::milli>(clock.now() - start).count()));
+    else
+        ui.waitMs(ms);
     double left = ms;
     while (onPause == OnPause::WaitOutTheRest && control.mode() == RunControl::Mode::Paused &&
            !stopping()) {

@@ -55,6 +55,13 @@ public:
     // Lets go of every button and key still held (a run ended between a press and a release).
     virtual void releaseAll() {}
 
+    // Returns once the desktop has taken every press, release and move sent so far; a refusal
+    // among them then shows in unavailableReason(). A desktop that takes each at once has nothing
+    // to wait for; one that answers each through a bus (the portal) sends without waiting, and
+    // the run waits here, where it matters: before a wait, at the end of a line. Whether there
+    // was anything to wait for.
+    virtual bool settle() { return false; }
+
     // A run starts or has ended: a desktop that must ask for its input rights per run (the
     // remote-desktop portal) opens and closes its session here. `stopping` says whether the run
     // is to end (a stop, a signal, the program's end): the desktop's question about the input,

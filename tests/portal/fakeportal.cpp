@@ -126,6 +126,19 @@ void FakePortal::closeSessionFromDesktop() {
               << QVariantMap());
 }
 
+void FakePortal::holdInputAnswers(bool hold) {
+    QList<QDBusMessage> held;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdInput = hold;
+        if (!hold)
+            held.swap(m_heldInput);
+    }
+    QDBusConnection connection(m_connectionName);
+    for (const QDBusMessage& message : held)
+        connection.send(message.createReply());
+}
+
 QString FakePortal::introspect(const QString&) const {
     return {};
 }
@@ -183,6 +196,16 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
                 answer(message, connection, std::numeric_limits<uint>::max(), {});
                 break;
         }
+    } else if (member.startsWith(QStringLiteral("Notify"))) {
+        QMutexLocker lock(&m_mutex);
+        ++m_inputCalls;
+        if (m_script.refuseInputFrom > 0 && m_inputCalls >= m_script.refuseInputFrom)
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                                     QStringLiteral("input refused")));
+        else if (m_holdInput)
+            m_heldInput.append(message);
+        else
+            connection.send(message.createReply());
     } else {
         connection.send(message.createReply());
     }

@@ -20,6 +20,7 @@ public:
         StartAnswer start = StartAnswer::Grant;
         uint version = 2;
         uint devices = 3;  // what a grant gives: 1 keyboard, 2 pointer
+        int refuseInputFrom = 0;  // the n-th input call (from 1) and every later one fail
     };
 
     // Registers the portal on the bus at `address`.
@@ -27,6 +28,8 @@ public:
     ~FakePortal() override;
 
     QStringList calls() const;
+    // While held, input calls are taken (and recorded) but not answered; letting go answers them.
+    void holdInputAnswers(bool hold);
     // The desktop ends the current session, as when its user stops the sharing.
     void closeSessionFromDesktop();
 
@@ -46,4 +49,7 @@ private:
     QString m_session;
     int m_starts = 0;
     bool m_persistAsked = false;
+    int m_inputCalls = 0;
+    bool m_holdInput = false;
+    QList<QDBusMessage> m_heldInput;
 };

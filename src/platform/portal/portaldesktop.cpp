@@ -111,6 +111,14 @@ PortalDesktop::~PortalDesktop() {
     m_session->close();
 }
 
+bool PortalDesktop::settle() {
+    if (!m_session->sending())
+        return false;
+    if (const auto problem = m_session->settle())
+        inputRefused(problem->detail);
+    return true;
+}
+
 // The session opens only at the run's first input: a list that never touches the desktop must
 // not have the desktop ask its user.
 void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
@@ -124,6 +132,8 @@ void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
 // The session outlives the run: a desktop that asks at each new session (GNOME) asks once.
 void PortalDesktop::endRun() {
     releaseAll();
+    // Nothing the run sent is still on its way once it has ended.
+    m_session->settle();
     m_problem.reset();
     m_stopping = {};
     m_keymap.reset();
@@ -193,6 +203,8 @@ void PortalDesktop::setCursorPos(qint32 x, qint32 y) {
 }
 
 QPoint PortalDesktop::cursorPos() {
+    // What reads the desktop sees the input sent before it.
+    settle();
     // Wayland shows no program the pointer outside its own windows; Qt knows where it was last.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return QCursor::pos();
@@ -234,6 +246,7 @@ bool PortalDesktop::sendKey(quint8 virtualKey, bool down) {
 }
 
 WindowHandle PortalDesktop::foregroundWindow() {
+    settle();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (const QWindow* focus = QGuiApplication::focusWindow())
             return focus->winId();
@@ -251,6 +264,7 @@ std::optional<QString> PortalDesktop::heldClipboardText() const {
 }
 
 void PortalDesktop::setClipboardText(const QString& text) {
+    settle();
     if (m_clipboard) {
         if (!m_clipboard->setText(text))
             fallShort(kNoClipboard);

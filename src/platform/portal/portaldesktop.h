@@ -52,6 +52,7 @@ public:
     // stopped while the desktop asked. A key the compositor's keymap lacks is such a reason too.
     void beginRun(const std::function<bool()>& stopping) override;
     void endRun() override;
+    bool settle() override;
     std::optional<QString> unavailableReason() const override;
 
     // A position off every shared screen stops at the nearest edge of the nearest one.

@@ -3,6 +3,7 @@
 #include "platform/eventloopwait.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -30,6 +31,7 @@ constexpr uint kMonitor = 1;
 constexpr uint kPersistUntilRevoked = 2;
 // A portal answers a method call at once; only the Response signal waits for the user.
 constexpr int kCallTimeoutMs = 10000;
+constexpr std::size_t kMaxInFlight = 64;
 
 Answer answerFor(uint response) {
     switch (response) {
@@ -182,6 +184,8 @@ std::optional<Session::Problem> Session::open(const QString& parentWindow,
 }
 
 void Session::close() {
+    // What was sent is answered before the session goes (the answers are of no use any more).
+    takeAnswers(Answers::All);
     if (m_session.isEmpty())
         return;
     m_bus.disconnect(kService, m_session, kSessionInterface, QStringLiteral("Closed"), this,
@@ -218,10 +222,38 @@ std::optional<Session::Problem> Session::notify(const QString& method, QVariantL
     arguments.prepend(QVariant::fromValue(QDBusObjectPath(m_session)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kRemoteDesktop, method);
     call.setArguments(arguments);
-    // Waiting for the reply keeps the input in order and lets a refusal show at once.
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return Problem{Answer::CallFailed, reply.errorMessage()};
+    std::optional<Problem> problem = takeAnswers(Answers::Come);
+    // A bus holds only so many unanswered calls per connection (128 where it is not configured
+    // otherwise): a desktop that falls behind makes the next input wait for the oldest answer.
+    while (m_inFlight.size() >= kMaxInFlight) {
+        const auto refused = takeOldestAnswer();
+        if (!problem)
+            problem = refused;
+    }
+    m_inFlight.push_back(m_bus.asyncCall(call, kCallTimeoutMs));
+    return problem;
+}
+
+std::optional<Session::Problem> Session::settle() {
+    return takeAnswers(Answers::All);
+}
+
+std::optional<Session::Problem> Session::takeAnswers(Answers which) {
+    std::optional<Problem> problem;
+    while (!m_inFlight.empty() && (which == Answers::All || m_inFlight.front().isFinished())) {
+        const auto refused = takeOldestAnswer();
+        if (!problem)
+            problem = refused;
+    }
+    return problem;
+}
+
+std::optional<Session::Problem> Session::takeOldestAnswer() {
+    QDBusPendingCall call = m_inFlight.front();
+    m_inFlight.pop_front();
+    call.waitForFinished();
+    if (call.isError())
+        return Problem{Answer::CallFailed, call.error().message()};
     return std::nullopt;
 }
 

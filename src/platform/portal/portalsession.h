@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -8,6 +9,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -77,10 +79,17 @@ public:
     bool closedByDesktop() const { return m_closedByDesktop; }
     const QList<Stream>& streams() const { return m_streams; }
 
-    // Input for the started session. Nothing when the portal took it.
+    // Input for the started session. Each goes out without waiting for the portal's answer: one
+    // connection's messages arrive in order, and a round trip per key would cost a millisecond.
+    // The first refusal among the answers that have come is returned (nothing when none was
+    // refused); settle() waits for the rest.
     std::optional<Problem> pointerMotionAbsolute(quint32 stream, double x, double y);
     std::optional<Problem> pointerButton(qint32 evdevButton, KeyState state);
     std::optional<Problem> keyboardKeysym(quint32 keysym, KeyState state);
+    // Waits for the answers to all input sent; the first refusal among them, if any.
+    std::optional<Problem> settle();
+    // Whether input was sent whose answer has not been looked at.
+    bool sending() const { return !m_inFlight.empty(); }
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
@@ -96,6 +105,9 @@ private:
     Reply request(const QString& interface, const QString& method, QVariantList arguments,
                   QVariantMap options, const std::function<bool()>& stopping);
     std::optional<Problem> notify(const QString& method, QVariantList arguments);
+    enum class Answers : quint8 { Come, All };
+    std::optional<Problem> takeAnswers(Answers which);
+    std::optional<Problem> takeOldestAnswer();
     QString requestPath(const QString& token) const;
     void watchResponse(const QString& path);
     void unwatchResponse(const QString& path);
@@ -109,6 +121,8 @@ private:
     QList<Stream> m_streams;
     bool m_started = false;
     bool m_closedByDesktop = false;
+    // Input sent whose answer has not been looked at yet, oldest first.
+    std::deque<QDBusPendingCall> m_inFlight;
 
     QString m_waitingFor;
     std::optional<Reply> m_reply;
