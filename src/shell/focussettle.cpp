@@ -1,22 +1,25 @@
 #include "shell/focussettle.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "platform/eventloopwait.h"
+
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace velmorin {
 
 namespace {
 
 // Longer than the compositor's round trip for an activation under load.
-constexpr int kStillMs = 250;
-constexpr int kLimitMs = 1000;
+constexpr std::chrono::milliseconds kStill{250};
+constexpr std::chrono::milliseconds kLimit{1000};
+// The stillness passes with no event to tell: it is looked at this often.
+constexpr std::chrono::milliseconds kLookEvery{10};
 
-QElapsedTimer& lastChange() {
-    static QElapsedTimer timer;
-    return timer;
+std::optional<Clock::Duration>& lastChange() {
+    static std::optional<Clock::Duration> at;
+    return at;
 }
 
 bool activationIsAsynchronous() {
@@ -28,28 +31,20 @@ bool activationIsAsynchronous() {
 void trackFocusChanges() {
     if (!activationIsAsynchronous())
         return;
-    lastChange().start();
+    lastChange() = systemClock().now();
     QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp,
-                     [] { lastChange().restart(); });
+                     [] { lastChange() = systemClock().now(); });
 }
 
-void waitForFocusToSettle(QWidget* window) {
-    if (!window || !window->isVisible() || !lastChange().isValid())
+void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping) {
+    if (!window || !window->isVisible() || !lastChange())
         return;
     const auto settled = [window] {
-        return window->isActiveWindow() && lastChange().elapsed() >= kStillMs;
+        return window->isActiveWindow() && systemClock().now() - *lastChange() >= kStill;
     };
-    if (settled())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &settled] {
-        if (settled())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The user's own input waits until the keyboard is back where the run expects it.
+    waitUntil([&] { return settled() || (stopping && stopping()); }, kLimit, systemClock(),
+              {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
 }
 
 }  // namespace velmorin

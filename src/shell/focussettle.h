@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace velmorin {
@@ -14,7 +16,8 @@ namespace velmorin {
 void trackFocusChanges();
 
 // Returns once the window is active and the focus has been still for a while, with a limit for
-// a window manager that gives the keyboard elsewhere.
-void waitForFocusToSettle(QWidget* window);
+// a window manager that gives the keyboard elsewhere; at once when `stopping` says true (the run
+// is to end: nothing more will be typed or clicked).
+void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping = {});
 
 }  // namespace velmorin

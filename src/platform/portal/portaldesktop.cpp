@@ -114,8 +114,8 @@ PortalDesktop::~PortalDesktop() {
 // The session opens only at the run's first input: a list that never touches the desktop must
 // not have the desktop ask its user.
 void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
+    RealDesktop::beginRun(stopping);
     m_problem.reset();
-    m_stopping = stopping;
     // A session the desktop ended is forgotten: this run asks again.
     if (m_session->closedByDesktop())
         m_session->close();
@@ -124,8 +124,8 @@ void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
 // The session outlives the run: a desktop that asks at each new session (GNOME) asks once.
 void PortalDesktop::endRun() {
     releaseAll();
+    RealDesktop::endRun();
     m_problem.reset();
-    m_stopping = {};
     m_keymap.reset();
 }
 
@@ -140,10 +140,11 @@ std::optional<QString> PortalDesktop::unavailableReason() const {
 void PortalDesktop::openSession() {
     if (m_session->started())
         return;
-    const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString(), m_stopping);
+    const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString(),
+                                         [this] { return runStopping(); });
     if (problem)
         m_problem = reasonFor(*problem);
-    if (m_afterQuestion && !(m_stopping && m_stopping()))
+    if (m_afterQuestion && !runStopping())
         m_afterQuestion();
 }
 

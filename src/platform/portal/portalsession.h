@@ -12,7 +12,6 @@
 #include <optional>
 
 class QDBusMessage;
-class QEventLoop;
 
 namespace velmorin::portal {
 
@@ -112,7 +111,6 @@ private:
 
     QString m_waitingFor;
     std::optional<Reply> m_reply;
-    QEventLoop* m_waitLoop = nullptr;
 };
 
 }  // namespace velmorin::portal
