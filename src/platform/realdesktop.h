@@ -61,6 +61,9 @@ public:
     void closeWindow(WindowHandle window) final;
     std::optional<QString> takeShortfall() final { return std::exchange(m_shortfall, {}); }
     bool lastPressWentOut() const final { return m_pressWentOut; }
+    // The run's waits on the desktop (a window's close) end as soon as `stopping` says true.
+    void beginRun(const std::function<bool()>& stopping) override { m_stopping = stopping; }
+    void endRun() override { m_stopping = {}; }
 
 protected:
     // This close request or clipboard text was not done, for this reason.
@@ -75,10 +78,13 @@ protected:
     virtual void closeOtherWindow(WindowHandle window) = 0;
 
     const std::set<quint8>& heldKeys() const { return m_held.keys(); }
+    // Whether the run is to end now (a stop, a signal, the program's end).
+    bool runStopping() const { return m_stopping && m_stopping(); }
 
 private:
     HeldInput m_held;
     std::function<bool(WindowHandle)> m_ownWindowCloser;
+    std::function<bool()> m_stopping;
     std::optional<QString> m_shortfall;
     bool m_pressWentOut = true;
 };

@@ -1,41 +1,29 @@
 #include "shell/focussettle.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "platform/eventloopwait.h"
+
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace velmorin {
 
 namespace {
 
 // Longer than the compositor's round trip for an activation under load.
-constexpr int kStillMs = 250;
-constexpr int kLimitMs = 1000;
+constexpr std::chrono::milliseconds kStill{250};
+constexpr std::chrono::milliseconds kLimit{1000};
+// The stillness passes with no event to tell: it is looked at this often.
+constexpr std::chrono::milliseconds kLookEvery{10};
 
-QElapsedTimer& lastChange() {
-    static QElapsedTimer timer;
-    return timer;
+std::optional<Clock::Duration>& lastChange() {
+    static std::optional<Clock::Duration> at;
+    return at;
 }
 
 bool activationIsAsynchronous() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-template <typename Predicate>
-void waitFor(const Predicate& settled) {
-    if (settled())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &settled] {
-        if (settled())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -43,21 +31,27 @@ void waitFor(const Predicate& settled) {
 void trackFocusChanges() {
     if (!activationIsAsynchronous())
         return;
-    lastChange().start();
+    lastChange() = systemClock().now();
     QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp,
-                     [] { lastChange().restart(); });
+                     [] { lastChange() = systemClock().now(); });
 }
 
-void waitForFocusToSettle(QWidget* window) {
-    if (!window || !window->isVisible() || !lastChange().isValid())
+void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping) {
+    if (!window || !window->isVisible() || !lastChange())
         return;
-    waitFor([window] { return window->isActiveWindow() && lastChange().elapsed() >= kStillMs; });
+    const auto settled = [window] {
+        return window->isActiveWindow() && systemClock().now() - *lastChange() >= kStill;
+    };
+    // The user's own input waits until the keyboard is back where the run expects it.
+    waitUntil([&] { return settled() || (stopping && stopping()); }, kLimit, systemClock(),
+              {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
 }
 
 void waitForFocusToBeStill() {
-    if (!lastChange().isValid())
+    if (!lastChange())
         return;
-    waitFor([] { return lastChange().elapsed() >= kStillMs; });
+    waitUntil([] { return systemClock().now() - *lastChange() >= kStill; }, kLimit, systemClock(),
+              {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
 }
 
 }  // namespace velmorin

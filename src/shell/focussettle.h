@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace velmorin {
@@ -14,8 +16,9 @@ namespace velmorin {
 void trackFocusChanges();
 
 // Returns once the window is active and the focus has been still for a while, with a limit for
-// a window manager that gives the keyboard elsewhere.
-void waitForFocusToSettle(QWidget* window);
+// a window manager that gives the keyboard elsewhere; at once when `stopping` says true (the run
+// is to end: nothing more will be typed or clicked).
+void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping = {});
 
 // Returns once the focus has been still for a while, wherever it is: a window opened before the
 // toolkit's last activation request has landed would take the keyboard first, and the request

@@ -29,7 +29,7 @@ void GuiUser::message(const QString& text) {
     showRunningLine();
     m_boxes.message(&m_window, text);
     // The run goes on only once the keyboard is back where the box took it from.
-    waitForFocusToSettle(&m_window);
+    waitForFocusToSettle(&m_window, [this] { return pendingRequest() == RunRequest::Stop; });
 }
 
 bool GuiUser::question(const QString& text) {

@@ -5,6 +5,8 @@
 //   key-press NAME "TEXT" / key-release NAME   the keysym's name and, for a press, the text it
 //                               types in quotes when it types a printable one
 //   closed                      the window was asked to close (it then exits)
+//   close-refused               the same, with --refuse-close: it stays, as a window that asks
+//                               its user something does
 // The Wayland end-to-end tests compare this record with what a task list typed and clicked.
 
 #include <QApplication>
@@ -21,7 +23,7 @@ namespace {
 
 class Receiver final : public QWidget {
 public:
-    Receiver() {
+    explicit Receiver(bool refuseClose) : m_refuseClose(refuseClose) {
         setWindowTitle(QStringLiteral("velmorin-receiver"));
         setMouseTracking(true);
         resize(800, 600);
@@ -42,6 +44,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { key("key-press", event); }
     void keyReleaseEvent(QKeyEvent* event) override { key("key-release", event); }
     void closeEvent(QCloseEvent* event) override {
+        if (m_refuseClose) {
+            print("close-refused");
+            event->ignore();
+            return;
+        }
         print("closed");
         event->accept();
     }
@@ -74,6 +81,7 @@ private:
         print(line);
     }
 
+    const bool m_refuseClose;
     bool m_ready = false;
     QPoint m_last{-1, -1};
 };
@@ -82,7 +90,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Receiver receiver;
+    Receiver receiver(app.arguments().contains(QStringLiteral("--refuse-close")));
     receiver.show();
     return app.exec();
 }

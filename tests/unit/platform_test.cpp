@@ -1,4 +1,5 @@
 #include "doubles/manualclock.h"
+#include "engine/runcontrol.h"
 #include "language/commands.h"
 #include "language/number.h"
 #include "platform/eventloopwait.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -154,6 +157,87 @@ TEST(EventLoopWait, EndsJustPastTheRequestOnItsClock) {
     const Clock::Duration before = clock.now();
     wait.waitMs(-52);
     EXPECT_EQ(clock.now(), before);
+}
+
+// A wait on a manual clock while the window system goes on: each turn of the event loop moves
+// the clock a millisecond.
+class WaitUntilTest : public testing::Test {
+protected:
+    WaitUntilTest() {
+        QObject::connect(&m_turns, &QTimer::timeout,
+                         [this] { clock.advance(std::chrono::milliseconds(1)); });
+        m_turns.start(0);
+    }
+
+    ManualClock clock;
+    QObject owner;
+
+private:
+    QTimer m_turns;
+};
+
+// Whatever an event changes ends the wait on the spot, not at a later look: a reply, a window's
+// news, a stop request.
+TEST_F(WaitUntilTest, EndsWhenAnEventMakesItsConditionTrue) {
+    using namespace std::chrono_literals;
+    RunControl control;
+    control.beginRun();
+    bool replied = false;
+    struct Case {
+        const char* name;
+        std::function<void()> event;  // nothing: true before the wait
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {.name = "true from the start", .event = {}, .done = [] { return true; }},
+        {.name = "a reply arrives",
+         .event = [&replied] { replied = true; },
+         .done = [&replied] { return replied; }},
+        {.name = "a stop request",
+         .event = [&control] { control.request(ControlRequest::Stop); },
+         .done = [&control] { return control.stopRequested(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Clock::Duration start = clock.now();
+        const Clock::Duration at = c.event ? 300ms : 0ms;
+        if (c.event)
+            clock.callAfter(300ms, &owner, c.event);
+        EXPECT_TRUE(waitUntil(c.done, 2s, clock));
+        EXPECT_EQ(clock.now() - start, at);
+    }
+}
+
+TEST_F(WaitUntilTest, ReturnsFalseExactlyAtItsLimitOnItsClock) {
+    using namespace std::chrono_literals;
+    for (const Clock::Duration limit : {Clock::Duration(500ms), Clock::Duration(1500us),
+                                        Clock::Duration(1ns), Clock::Duration(0ns)}) {
+        const Clock::Duration start = clock.now();
+        EXPECT_FALSE(waitUntil([] { return false; }, limit, clock)) << limit.count();
+        EXPECT_EQ(clock.now() - start, limit);
+    }
+}
+
+// A runner without the toolkit has no event loop: the wait sleeps, looking at its condition
+// between slices, and still keeps its limit exactly.
+TEST(WaitUntil, WithoutAnEventLoopSleepsInSlices) {
+    using namespace std::chrono_literals;
+    ManualClock clock;
+    bool seen = false;
+    bool limited = true;
+    Clock::Duration seenAt{};
+    Clock::Duration limitedAt{};
+    // A thread of the standard library has no event loop.
+    std::thread([&] {
+        seen = waitUntil([&clock] { return clock.now() >= 37ms; }, 1s, clock, {.every = 5ms});
+        seenAt = clock.now();
+        limited = waitUntil([] { return false; }, 123456us, clock);
+        limitedAt = clock.now();
+    }).join();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(seenAt, 40ms);
+    EXPECT_FALSE(limited);
+    EXPECT_EQ(limitedAt, 40ms + 123456us);
 }
 
 TEST(RecordingUser, SleepsJustPastTheRequestOnItsClock) {

@@ -122,8 +122,8 @@ bool PortalDesktop::settle() {
 // The session opens only at the run's first input: a list that never touches the desktop must
 // not have the desktop ask its user.
 void PortalDesktop::beginRun(const std::function<bool()>& stopping) {
+    RealDesktop::beginRun(stopping);
     m_problem.reset();
-    m_stopping = stopping;
     // A session the desktop ended is forgotten: this run asks again.
     if (m_session->closedByDesktop())
         m_session->close();
@@ -134,8 +134,8 @@ void PortalDesktop::endRun() {
     releaseAll();
     // Nothing the run sent is still on its way once it has ended.
     m_session->settle();
+    RealDesktop::endRun();
     m_problem.reset();
-    m_stopping = {};
     m_keymap.reset();
 }
 
@@ -150,10 +150,11 @@ std::optional<QString> PortalDesktop::unavailableReason() const {
 void PortalDesktop::openSession() {
     if (m_session->started())
         return;
-    const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString(), m_stopping);
+    const auto problem = m_session->open(m_parentWindow ? m_parentWindow() : QString(),
+                                         [this] { return runStopping(); });
     if (problem)
         m_problem = reasonFor(*problem);
-    if (m_afterQuestion && !(m_stopping && m_stopping()))
+    if (m_afterQuestion && !runStopping())
         m_afterQuestion();
 }
 

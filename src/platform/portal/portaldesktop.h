@@ -78,7 +78,6 @@ private:
     std::function<std::function<bool(quint32)>()> m_readKeymap;
     std::optional<std::function<bool(quint32)>> m_keymap;
     std::function<void()> m_afterQuestion;
-    std::function<bool()> m_stopping;
     std::optional<QString> m_problem;
     QPoint m_lastPosition;
 };

@@ -7,9 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QSettings>
-#include <QTimer>
 
 #include <memory>
 
@@ -290,24 +288,10 @@ Session::Reply Session::request(const QString& interface, const QString& method,
         m_waitingFor = path;
     }
 
-    if (!m_reply && !stopped()) {
-        // The user may take a while over the desktop's question; the windows stay live. A stop
-        // (the menu, another process, a signal's flag) is looked for as often as a run's wait
-        // looks, so it ends the question at once instead of when the user answers.
-        QEventLoop loop;
-        QTimer::singleShot(m_answerTimeout, &loop, &QEventLoop::quit);
-        QTimer look;
-        if (stopping) {
-            QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-                if (stopping())
-                    loop.quit();
-            });
-            look.start(EventLoopWait::kLookInterval);
-        }
-        m_waitLoop = &loop;
-        loop.exec();
-        m_waitLoop = nullptr;
-    }
+    // The user may take a while over the desktop's question; the windows stay live. A stop
+    // (the menu, another process, a signal) ends the question at once instead of when the user
+    // answers.
+    waitUntil([&] { return m_reply.has_value() || stopped(); }, m_answerTimeout);
     unwatchResponse(path);
     m_waitingFor.clear();
     if (!m_reply) {
@@ -352,8 +336,6 @@ void Session::onResponse(uint response, const QVariantMap& results, const QDBusM
     if (message.path() != m_waitingFor)
         return;
     m_reply = Reply{answerFor(response), results, {}};
-    if (m_waitLoop)
-        m_waitLoop->quit();
 }
 
 void Session::onSessionClosed(const QVariantMap&) {

@@ -14,7 +14,6 @@
 #include <optional>
 
 class QDBusMessage;
-class QEventLoop;
 
 namespace velmorin::portal {
 
@@ -126,7 +125,6 @@ private:
 
     QString m_waitingFor;
     std::optional<Reply> m_reply;
-    QEventLoop* m_waitLoop = nullptr;
 };
 
 }  // namespace velmorin::portal

@@ -1,5 +1,6 @@
 #include "platform/wayland/wlrootsdesktop.h"
 
+#include "platform/eventloopwait.h"
 #include "platform/wayland/dataclipboard.h"
 #include "platform/wayland/virtualkeymap.h"
 
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <vector>
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -267,7 +267,8 @@ bool sendKeymap(zwp_virtual_keyboard_v1* keyboard, const QByteArray& text) {
 
 }  // namespace
 
-WlrootsDesktop::WlrootsDesktop() : m_wl(std::make_unique<Connection>()) {
+WlrootsDesktop::WlrootsDesktop(Clock& clock)
+    : m_wl(std::make_unique<Connection>()), m_clock(clock) {
     Connection& wl = *m_wl;
     wl.display = wl_display_connect(nullptr);
     if (!wl.display)
@@ -438,17 +439,9 @@ void WlrootsDesktop::closeOtherWindow(WindowHandle window) {
     zwlr_foreign_toplevel_handle_v1_close(toplevel->handle);
     flush();
     // The compositor passes the request on and has no answer of its own; the window has handled
-    // it when it is gone. One that stays (it asks its user something) holds the run only briefly.
-    const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
-    while (wl.toplevel(window)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd fd{.fd = wl_display_get_fd(wl.display), .events = POLLIN, .revents = 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) > 0)
-            dispatchIncoming();
-    }
+    // it when it is gone, which the compositor's news tell through the event loop. One that
+    // stays (it asks its user something) holds the run only briefly, and a stop ends the wait.
+    waitUntil([&] { return !wl.toplevel(window) || runStopping(); }, kCloseWait, m_clock);
 }
 
 void WlrootsDesktop::setClipboardText(const QString& text) {

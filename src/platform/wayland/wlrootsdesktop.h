@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/realdesktop.h"
 
 #include <QStringList>
@@ -17,7 +18,8 @@ namespace velmorin {
 class WlrootsDesktop final : public RealDesktop {
 public:
     // Connects to the compositor in WAYLAND_DISPLAY; missingProtocols() says what it lacks.
-    WlrootsDesktop();
+    // Waits for a window to close run on `clock`.
+    explicit WlrootsDesktop(Clock& clock = systemClock());
     ~WlrootsDesktop() override;
     WlrootsDesktop(const WlrootsDesktop&) = delete;
     WlrootsDesktop& operator=(const WlrootsDesktop&) = delete;
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<Connection> m_wl;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QPoint m_cursor;
+    Clock& m_clock;
 };
 
 }  // namespace velmorin

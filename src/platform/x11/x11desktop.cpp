@@ -1,11 +1,10 @@
 #include "platform/x11/x11desktop.h"
 
+#include "platform/eventloopwait.h"
 #include "platform/keys/vkeys.h"
 
 #include <QClipboard>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace velmorin {
 
@@ -81,7 +79,7 @@ bool listHasAtom(::Display* dpy, ::Window window, Atom list, Atom type, Atom wan
 
 }  // namespace
 
-X11Desktop::X11Desktop() : m_x(std::make_unique<Display>()) {
+X11Desktop::X11Desktop(Clock& clock) : m_x(std::make_unique<Display>()), m_clock(clock) {
     m_x->dpy = XOpenDisplay(nullptr);
     if (!m_x->dpy)
         return;
@@ -295,28 +293,13 @@ void X11Desktop::closeOtherWindow(WindowHandle window) {
 
 void X11Desktop::waitUntilGone(unsigned long window) {
     // X has no answer to a close request; the window has handled it when it is gone. One that
-    // stays (it asks its user something) holds the run only briefly. The wait runs in the event
-    // loop, so the program's own windows stay live meanwhile.
+    // stays (it asks its user something) holds the run only briefly, and a stop ends the wait.
+    // Another program's window sends this connection no news: it is looked for every few
+    // milliseconds.
     constexpr std::chrono::milliseconds kLongest{500};
     constexpr std::chrono::milliseconds kLookEvery{5};
-    if (windowGone(window))
-        return;
-    if (!QCoreApplication::instance()) {
-        // No event loop to keep alive (a runner without the toolkit).
-        const auto deadline = std::chrono::steady_clock::now() + kLongest;
-        while (!windowGone(window) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kLookEvery);
-        return;
-    }
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (windowGone(window))
-            loop.quit();
-    });
-    QTimer::singleShot(kLongest, &loop, &QEventLoop::quit);
-    look.start(kLookEvery);
-    loop.exec();
+    waitUntil([&] { return windowGone(window) || runStopping(); }, kLongest, m_clock,
+              {.every = kLookEvery});
 }
 
 void X11Desktop::setClipboardText(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/realdesktop.h"
 
 #include <map>
@@ -13,7 +14,8 @@ namespace velmorin {
 class X11Desktop final : public RealDesktop {
 public:
     // Opens its own connection to the display in DISPLAY; valid() says whether that worked.
-    X11Desktop();
+    // Waits for a window to close run on `clock`.
+    explicit X11Desktop(Clock& clock = systemClock());
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
@@ -45,6 +47,7 @@ private:
     void waitUntilGone(unsigned long window);
 
     std::unique_ptr<Display> m_x;
+    Clock& m_clock;
     // Keysyms bound to a spare keycode for the run: a program that reads a release late must
     // still see the same key, so the binding stays until the run lets go of everything.
     std::map<unsigned long, unsigned> m_borrowed;
