@@ -23,13 +23,6 @@ inline constexpr int kLabelWidth = 10;
 inline const QString kMissingVariableMessage = QStringLiteral(u"変数が見つかりません");
 inline const QString kMissingVariableValue = QStringLiteral("-52");
 
-// Whether an operand field stands for itself rather than naming a variable: a leading digit
-// makes it a number used as written, and the empty field (only in hand-edited lines) is the
-// empty text, which reads as 0.
-inline bool standsForItself(QStringView field) {
-    return field.isEmpty() || startsWithDigit(field);
-}
-
 // The key of a variable name: the name padded with blanks or cut to 10 characters (a surrogate
 // pair is one), which is also the row label the variable window shows. The hash is computed once,
 // so a task line's cached keys cost nothing to look up again.
