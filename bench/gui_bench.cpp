@@ -4,6 +4,8 @@
 // doubled up to the value limit with both windows showing it, beside the same run without
 // windows. Run on a display (scripts/bench.sh starts a private Xvfb).
 
+#include "doubles/fakemessageboxes.h"
+#include "engine/messages.h"
 #include "language/linewriters.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/logmachine.h"
@@ -11,7 +13,6 @@
 #include "resident.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
 #include "shell/taskfilemessages.h"
 
 #include <QApplication>
@@ -33,28 +34,27 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// Answers every question OK (and every choice and number with its default), beeps silently and
-// notes when the run's end message comes.
-class TimedBoxes final : public MessageBoxes {
-public:
-    void message(QWidget*, const QString& text) override {
-        // The end message, or the one that ends a run at a store's limit.
-        if (text == QStringLiteral(u"終了しました") || text.contains(QStringLiteral(u"長すぎる")))
-            finished = Steady::now();
+// The tests' boxes, noting when a run's question is answered and when its end message comes.
+struct TimedBoxes {
+    TimedBoxes() {
+        boxes.whileShown = [this](const QString& text) {
+            // The end message, or the one that ends a run at a store's limit.
+            if (text == msg::kFinished || text == msg::kValueTooLong || text == msg::kStoresTooLong)
+                finished = Steady::now();
+            else if (text == msg::kStartQuestion)
+                started = Steady::now();
+        };
     }
-    bool question(QWidget*, const QString&) override {
-        started = Steady::now();
-        return true;
+    // The boxes call back into this object.
+    TimedBoxes(const TimedBoxes&) = delete;
+    TimedBoxes& operator=(const TimedBoxes&) = delete;
+
+    // Each run asks whether to start it.
+    void run(MainWindow& window) {
+        boxes.answers.append(true);
+        window.run();
     }
-    SaveChoice saveQuestion(QWidget*, const QString&) override { return SaveChoice::Discard; }
-    Choice choose(QWidget*, const QString&, const QString&, const QString&) override {
-        return Choice::First;
-    }
-    std::optional<int> askNumber(QWidget*, const QString&, const QString&, int value, int,
-                                 int) override {
-        return value;
-    }
-    void beep() override {}
+    velmorin::testing::FakeMessageBoxes boxes;
     Steady::time_point started;
     Steady::time_point finished;
 };
@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
     Discard discard;
     LogDesktop desktop(discard);
     LogMachine machine(discard);
-    TimedBoxes boxes;
+    TimedBoxes timed;
     QTemporaryDir dir;
 
-    MainWindow window(desktop, machine, boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
+    MainWindow window(desktop, machine, timed.boxes, [&dir](QWidget*, MainWindow::FileDialogMode) {
         return dir.filePath(QStringLiteral("big.vt2"));
     });
     window.show();
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     window.save();
     std::printf("Save of 10000 lines: %.1f ms\n", msSince(start));
 
-    window.run();
+    timed.run(window);
     QApplication::processEvents();
     std::printf(
         "resident memory: %ld KiB at the start, %ld KiB with 10000 lines and %d "
@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
                         write::Inc(u"cnt", u"1"), write::If(u"cnt", u'＜', u"1000000", u"loop"),
                         write::Jmp(u"out"), write::Lbl(u"out")});
         window.tasks().setLines(program);
-        window.run();
+        timed.run(window);
         const double seconds =
-            std::chrono::duration<double>(boxes.finished - boxes.started).count();
+            std::chrono::duration<double>(timed.finished - timed.started).count();
         const double linesRun = 3.0 * 1000000 + 4 + (variables - 1);
         std::printf(
             "compute loop from the window, both store windows visible%s: %.0f lines/s (%.0f "
@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
         write::Psh(u"s", u"0"), write::CatVariable(u"0", u"s"), write::Pop(u"0", u"s"),
         write::Jmp(u"top")};
     window.tasks().setLines(doubling);
-    window.run();
+    timed.run(window);
     std::printf("a string doubled to the value limit from the window: %.0f ms, resident %ld KiB\n",
-                std::chrono::duration<double, std::milli>(boxes.finished - boxes.started).count(),
+                std::chrono::duration<double, std::milli>(timed.finished - timed.started).count(),
                 residentKiB());
     LineListSource doublingList(doubling);
     VariableTable vars;

@@ -43,6 +43,29 @@ QString version() {
     return QStringLiteral(VELMORIN_VERSION);
 }
 
+QString readProblem(const QString& name, const taskdisk::ReadResult& read) {
+    switch (read.problem) {
+        case taskdisk::ReadProblem::None:
+            break;
+        case taskdisk::ReadProblem::CannotOpen:
+        case taskdisk::ReadProblem::CannotRead:
+            return QStringLiteral(u"'%1' を読めません: %2")
+                .arg(name, systemError(read.systemError));
+        case taskdisk::ReadProblem::TooLarge:
+            return QStringLiteral(
+                       u"'%1' は %2 バイト (16 MiB) を超えています。%3 行の"
+                       u"タスクファイルにこれほどは要りません")
+                .arg(name)
+                .arg(taskcodec::kMaxFileBytes)
+                .arg(taskcodec::kMaxLines);
+        case taskdisk::ReadProblem::TooManyLines:
+            return QStringLiteral(u"'%1' は作業リストに入る %2 行を超えています")
+                .arg(name)
+                .arg(taskcodec::kMaxLines);
+    }
+    return {};
+}
+
 int answer(Request request, const QString& text, std::FILE* out, std::FILE* err) {
     const QByteArray bytes = text.toLocal8Bit();
     if (request == Request::UsageError) {

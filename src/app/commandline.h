@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/systemerror.h"
+#include "platform/taskdisk.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -31,6 +32,10 @@ int answer(Request request, const QString& text, std::FILE* out, std::FILE* err)
 
 // What a failed system call's errno means, worded as the editor's messages word it.
 using velmorin::systemError;
+
+// Why the task file NAME could not be read, for standard error; the runner and the recorder
+// word it alike. Empty when the read succeeded.
+QString readProblem(const QString& name, const taskdisk::ReadResult& read);
 
 // A parser that knows -h/--help and -v/--version, and takes PROGRAM's own options from the
 // caller. Both programs share its wording and its handling of help, version and errors.

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     }
     const std::string program = programPath();
     execv(program.c_str(), argv);
-    std::fprintf(stderr, "velmorin2: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    // No Qt here, so not the programs' wording of errno: the number and the system's words.
+    const int error = errno;
+    std::fprintf(stderr, "velmorin2: %s を起動できません: エラー %d: %s\n", program.c_str(), error,
+                 std::strerror(error));
     return 127;
 }

@@ -75,22 +75,9 @@ std::optional<taskdisk::ReadResult> linesBefore(const RunnerOptions& options, co
         return std::nullopt;
     }
     taskdisk::ReadResult read = taskdisk::readFile(options.file, options.encoding);
-    switch (read.problem) {
-        case taskdisk::ReadProblem::None:
-            return read;
-        case taskdisk::ReadProblem::CannotOpen:
-        case taskdisk::ReadProblem::CannotRead:
-            printError(err, QStringLiteral(u"'%1' を読めません: %2")
-                                .arg(name, commandline::systemError(read.systemError)));
-            break;
-        case taskdisk::ReadProblem::TooLarge:
-        case taskdisk::ReadProblem::TooManyLines:
-            printError(err, QStringLiteral(u"'%1' はタスクファイルの上限 (%2 行、16 MiB) を"
-                                           u"超えています")
-                                .arg(name)
-                                .arg(taskcodec::kMaxLines));
-            break;
-    }
+    if (read.problem == taskdisk::ReadProblem::None)
+        return read;
+    printError(err, commandline::readProblem(name, read));
     return std::nullopt;
 }
 

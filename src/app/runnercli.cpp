@@ -70,30 +70,6 @@ private:
     std::function<void()> m_onFailure;
 };
 
-// What went wrong with the task file, for standard error.
-QString readProblem(const QString& name, const taskdisk::ReadResult& read) {
-    switch (read.problem) {
-        case taskdisk::ReadProblem::None:
-            break;
-        case taskdisk::ReadProblem::CannotOpen:
-        case taskdisk::ReadProblem::CannotRead:
-            return QStringLiteral(u"'%1' を読めません: %2")
-                .arg(name, commandline::systemError(read.systemError));
-        case taskdisk::ReadProblem::TooLarge:
-            return QStringLiteral(
-                       u"'%1' は %2 バイト (16 MiB) を超えています。%3 行の"
-                       u"タスクファイルにこれほどは要りません")
-                .arg(name)
-                .arg(taskcodec::kMaxFileBytes)
-                .arg(taskcodec::kMaxLines);
-        case taskdisk::ReadProblem::TooManyLines:
-            return QStringLiteral(u"'%1' は作業リストに入る %2 行を超えています")
-                .arg(name)
-                .arg(taskcodec::kMaxLines);
-    }
-    return {};
-}
-
 // How the run ended, then the stores. A value may hold a line feed or a terminal's escape;
 // escaped, it can neither pass for a record line of its own nor reach the terminal as a command.
 void recordEnd(StreamSink& sink, RunOutcome outcome, const VariableTable& vars,
@@ -220,7 +196,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
                                     : taskdisk::readFile(options->file, encoding);
     const QString name = QFile::decodeName(options->file);
     if (read.problem != taskdisk::ReadProblem::None) {
-        printError(err, readProblem(name, read));
+        printError(err, commandline::readProblem(name, read));
         return kUsageError;
     }
     if (options->mode == Options::Mode::Check)

@@ -40,11 +40,8 @@ void Run_If(int& CurrentLine, const DecodedLine& line, RunContext& ctx) {
         return;
     const Operand& right = line[IfField::Right];
     const Value& leftValue = ctx.Var_Value(line[IfField::Left]);
-    // A number or a string literal stands for itself; an empty operand (hand-edited lines
-    // only) is the empty text; anything else names a variable.
-    const bool literal =
-        right.text.isEmpty() || startsWithDigit(right.text) || startsWithQuote(right.text);
-    const Value& rightValue = literal ? right.value : ctx.Var_Value(right);
+    const Value& rightValue =
+        comparandStandsForItself(right.text) ? right.value : ctx.Var_Value(right);
     if (!conditionHolds(line, leftValue, rightValue))
         return;
     // The last label line wins, unlike Jmp; no label means no jump and no message.

@@ -108,9 +108,7 @@ void Run_Ost(int&, const DecodedLine& line, RunContext& ctx) {
 void Run_Osp(int&, const DecodedLine& line, RunContext& ctx) {
     if (!line.complete() || !ctx.desktopReady())
         return;
-    // Characters 3 and 4 of "0x0D : Enter" are the key code in hexadecimal.
-    const double code = readNumber(QStringLiteral("&H") + line[OnlyField::Value].text.mid(2, 2));
-    stroke(ctx, static_cast<quint8>(code));
+    stroke(ctx, specialKeyCode(line[OnlyField::Value].text));
 }
 
 }  // namespace velmorin

@@ -7,7 +7,6 @@
 #include "language/taskcodec.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <unordered_set>
@@ -19,18 +18,6 @@ namespace {
 // A field as the finding names it, in one row whatever it holds.
 QString quoted(QStringView field) {
     return asOneRow(QStringLiteral(u"[ %1 ]").arg(field));
-}
-
-// Whether a text is a number as a whole, as a dialog writes one: sign, digits with at most one
-// ".", an exponent, or "&H" and hexadecimal digits. Blanks anywhere are ignored, as the engine
-// ignores them. Whatever else the text holds, the engine stops reading there; "&h" in small
-// letters is no number to it, so none here either.
-bool readsWhole(QStringView text) {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([EeDd][+-]?\\d+)?$|^&H[0-9A-Fa-f]+$"));
-    QString packed = text.toString();
-    packed.remove(QRegularExpression(QStringLiteral("[ \t\n]")));
-    return number.match(packed).hasMatch();
 }
 
 // The declared name sits between "[ " and " ]": the reader skips one character after "[" and
@@ -56,7 +43,7 @@ int linesRunTogether(QStringView line) {
     for (qsizetype at = line.indexOf(u'\n'); at >= 0; at = line.indexOf(u'\n', at + 1)) {
         const QStringView next = line.sliced(at + 1);
         const bool command = opcodeOf(next) && next.size() > 3 && next[3] == u'：';
-        if (command || next.startsWith(u"//"))
+        if (command || isComment(next))
             ++count;
     }
     return count;
@@ -224,7 +211,7 @@ private:
 
     // Comments and empty lines are meant to do nothing; any other text was meant to run.
     void checkOpcode(const QString& text) {
-        if (text.isEmpty() || text.startsWith(u"//"))
+        if (text.isEmpty() || isComment(text))
             return;
         report(QStringLiteral(u"命令 [ %1 ] はないため、この行は実行されません").arg(text.left(3)));
     }
@@ -257,9 +244,7 @@ private:
     void checkIf(const DecodedLine& line) {
         variable(line[IfField::Left]);
         const Operand& right = line[IfField::Right];
-        const bool literal =
-            right.text.isEmpty() || startsWithDigit(right.text) || startsWithQuote(right.text);
-        if (!literal)
+        if (!comparandStandsForItself(right.text))
             variable(right);
         // A string literal is compared with both its quotes; without the closing one it can
         // never equal a string value.
@@ -362,12 +347,13 @@ private:
     // A field the engine reads as a number: a text that is no number, or nothing, still reads
     // as one. EFFECT says what the line then does with it (%1: the number).
     void number(const Operand& field, const char16_t* effect) {
-        const QString value = numberText(readNumber(field.text));
+        const NumberReading reading = readNumberField(field.text);
+        const QString value = numberText(reading.value);
         const QString does = QString::fromUtf16(effect).arg(value);
         if (field.text.isEmpty()) {
             report(QStringLiteral(u"%1 は空欄のため、数値 0 と読まれます（%2）")
                        .arg(quoted(field.text), does));
-        } else if (!readsWhole(field.text)) {
+        } else if (!reading.whole) {
             report(QStringLiteral(u"%1 は数値 %2 と読まれます（%3）")
                        .arg(quoted(field.text), value, does));
         }
@@ -376,7 +362,7 @@ private:
     // A field that names a variable, or a number when it starts with a digit; an empty one is
     // read as 0 without any lookup.
     void operand(const Operand& field, const char16_t* effect) {
-        if (field.text.isEmpty() || startsWithDigit(field.text))
+        if (standsForItself(field.text))
             number(field, effect);
         else
             variable(field);

@@ -8,7 +8,8 @@
 // Finds the lines of a task list that will not do what they seem to: lines the run engine
 // passes over, fields no dialog writes, jumps to labels that are missing or defined twice,
 // variables used before a Var line prepares them, and characters a task file cannot hold. It
-// reads lines with the engine's own reader, so the two never disagree about a line.
+// reads lines, their numbers and which operands name variables with the engine's own reader
+// (reader.h, number.h), so the two never disagree about a line.
 namespace velmorin::checker {
 
 struct Finding {

@@ -1,5 +1,9 @@
 #include "language/commands.h"
 
+#include "language/number.h"
+
+#include <QString>
+
 namespace velmorin {
 
 std::optional<Opcode> opcodeOf(QStringView line) {
@@ -11,6 +15,12 @@ std::optional<Opcode> opcodeOf(QStringView line) {
             return command.opcode;
     }
     return std::nullopt;
+}
+
+quint8 specialKeyCode(QStringView entry) {
+    QString number = QStringLiteral("&H");
+    number += entry.mid(2, 2);
+    return static_cast<quint8>(readNumber(number));
 }
 
 }  // namespace velmorin

@@ -84,7 +84,8 @@ constexpr const CommandInfo& commandInfo(Opcode op) {
 std::optional<Opcode> opcodeOf(QStringView line);
 
 // The entries of the special-key list, in list order. Characters 3 and 4 of each entry are
-// the key's virtual-key code in hexadecimal; that is all the run engine reads of it.
+// the key's virtual-key code in hexadecimal; that is all the run engine reads of it (see
+// specialKeyCode).
 // clang-format off
 inline constexpr std::array<std::u16string_view, 34> kSpecialKeys{{
     u"0x08 : BackSpace", u"0x09 : Tab",      u"0x0D : Enter",    u"0x12 : Alt",
@@ -98,5 +99,10 @@ inline constexpr std::array<std::u16string_view, 34> kSpecialKeys{{
     u"0x7C : 全角切替",  u"0xF4 : 半角切替",
 }};
 // clang-format on
+
+// The virtual-key code an Osp field names: characters 3 and 4 as hexadecimal digits, read as a
+// number after "&H" is. A hand-edited field is read the same way: its digits up to the first
+// other character, 0 without any.
+quint8 specialKeyCode(QStringView entry);
 
 }  // namespace velmorin

@@ -65,6 +65,8 @@ inline constexpr QStringView kBinPositionClose = u"] バイト目";
 inline constexpr QStringView kBinNameOpen = u"変数 [";
 inline constexpr QStringView kBinWriteClose = u"] の値を書き込む";
 inline constexpr QStringView kLabelPrefix = u"Lbl：*";
+// A comment line begins with it; the editor's toggle writes it with a blank after.
+inline constexpr QStringView kComment = u"//";
 
 // The tests that tell the forms of Mov and Bin apart look for a marker without its bracket.
 inline constexpr QStringView kMovSourceForm = kMovSourceOpen.chopped(2);
@@ -73,6 +75,11 @@ inline constexpr QStringView kMovStringForm = kMovStringOpen.chopped(2);
 inline constexpr QStringView kBinReadForm = kReceiveClose.last(4);
 inline constexpr QStringView kBinWriteForm = kBinWriteClose.last(4);
 }  // namespace marker
+
+// A comment never runs, and is meant not to: the checker passes it by, as it does an empty line.
+inline bool isComment(QStringView line) {
+    return line.startsWith(marker::kComment);
+}
 
 // A line feed inside a task line (only from hand-edited files) is shown as this mark, so the line
 // stays one row wherever it is listed; IPA Gothic has the glyph.

@@ -74,17 +74,18 @@ double convert(const char* first, const char* last, bool negative, long long exp
 
 }  // namespace
 
-double readNumber(QStringView text) {
+NumberReading readNumberField(QStringView text) {
     Cursor cursor(text);
     if (cursor.peek() == u'&') {
         Cursor afterAmp = cursor;
         afterAmp.next();
         // Only a capital H: "&h" is no number prefix of the task language and reads as 0.
-        if (afterAmp.peek() == u'H') {
-            afterAmp.next();
-            return readHex(afterAmp);
-        }
-        return 0.0;
+        if (afterAmp.peek() != u'H')
+            return {};
+        afterAmp.next();
+        const bool anyDigit = hexDigit(afterAmp.peek()) >= 0;
+        const double value = readHex(afterAmp);
+        return {.value = value, .whole = anyDigit && afterAmp.atEnd()};
     }
 
     // Gather the number into plain ASCII for from_chars; short numbers stay on the stack.
@@ -122,7 +123,7 @@ double readNumber(QStringView text) {
         }
     }
     if (!anyDigit)
-        return 0.0;
+        return {};
 
     long long exponent = 0;
     const QChar e = cursor.peek();
@@ -145,13 +146,16 @@ double readNumber(QStringView text) {
                 exponent = -exponent;
             digits.push_back('e');
             digits += std::to_string(exponent);
+            cursor = afterE;
         }
     }
+    const bool whole = cursor.atEnd();
     if (!seenNonZero)
-        return 0.0;
+        return {.value = 0.0, .whole = whole};
     const long long magnitudeHint =
         integerDigits > 0 ? integerDigits + exponent : exponent - leadingFractionZeros;
-    return convert(digits.data(), digits.data() + digits.size(), negative, magnitudeHint);
+    return {.value = convert(digits.data(), digits.data() + digits.size(), negative, magnitudeHint),
+            .whole = whole};
 }
 
 QString numberText(double value) {

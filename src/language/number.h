@@ -9,14 +9,26 @@
 // "." is the decimal separator everywhere.
 namespace velmorin {
 
+// What a text reads as: its leading number, and whether that number took the whole text.
+struct NumberReading {
+    double value = 0;
+    // False when anything but blanks follows the number, and for a text without one: the
+    // engine then computes with a number the text does not plainly say.
+    bool whole = false;
+};
+
 // Reads the leading number of a text. Blanks, tabs and line feeds are ignored wherever they
 // stand; an optional sign, digits with at most one ".", an optional exponent ("E" or "D", either
-// case, optional sign, digits). "&H" starts a hexadecimal whole number instead. Whatever cannot
-// continue the number ends it; a text without a number reads as 0.
+// case, optional sign, digits). "&H" starts a hexadecimal whole number instead; "&h" starts no
+// number. Whatever cannot continue the number ends it; a text without a number reads as 0.
 //
 // Numbers beyond the range of doubles saturate at the largest finite double (with the sign),
 // so no value a command reads or computes is ever infinite or not-a-number.
-double readNumber(QStringView text);
+NumberReading readNumberField(QStringView text);
+
+inline double readNumber(QStringView text) {
+    return readNumberField(text).value;
+}
 
 // The canonical text of a computed number: whole numbers below 1E15 in plain decimal, others
 // with at most 15 significant digits, in exponent form ("1E+15", "1.5E-07") from 1E15 up and

@@ -48,6 +48,19 @@ struct Operand {
     mutable VarSlot slot;
 };
 
+// Whether an operand field stands for itself rather than naming a variable: a leading digit
+// makes it a number used as written, and the empty field (only in hand-edited lines) is the
+// empty text, which reads as 0.
+inline bool standsForItself(QStringView field) {
+    return field.isEmpty() || startsWithDigit(field);
+}
+
+// The right operand of If* stands for itself in one more case: a string literal, compared with
+// its quotes.
+inline bool comparandStandsForItself(QStringView field) {
+    return standsForItself(field) || startsWithQuote(field);
+}
+
 // A task line cut into its fields.
 struct DecodedLine {
     static constexpr int kMaxFields = 4;

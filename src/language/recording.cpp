@@ -40,9 +40,8 @@ bool isTypable(quint8 vk) {
 // The entry of the special-key list for a virtual-key code: its exact text.
 std::optional<QString> specialKeyEntry(quint8 vk) {
     for (const std::u16string_view entry : kSpecialKeys) {
-        const QString text = QString::fromUtf16(entry.data(), qsizetype(entry.size()));
-        if (text.mid(2, 2).toUInt(nullptr, 16) == vk)
-            return text;
+        if (specialKeyCode(entry) == vk)
+            return QString::fromUtf16(entry.data(), qsizetype(entry.size()));
     }
     return std::nullopt;
 }

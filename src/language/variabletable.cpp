@@ -55,31 +55,6 @@ bool VariableTable::Var_Remove(const VarKey& key) {
     return true;
 }
 
-void VariableTable::Var_Set(const VarKey& key, const QString& value, MessageSink& sink) {
-    const auto it = m_rows.find(key);
-    if (it == m_rows.end()) {
-        sink.message(kMissingVariableMessage);
-        return;
-    }
-    it->second.value.setText(value);
-    recount(it->second);
-    changed(it->second);
-}
-
-QString VariableTable::Var_Get(const VarKey& key, MessageSink& sink) const {
-    if (const auto it = m_rows.find(key); it != m_rows.end())
-        return it->second.value.text();
-    sink.message(kMissingVariableMessage);
-    return kMissingVariableValue;
-}
-
-QString VariableTable::ResolveOperand(const QString& field, const VarKey& key,
-                                      MessageSink& sink) const {
-    if (standsForItself(field))
-        return field;
-    return Var_Get(key, sink);
-}
-
 void VariableTable::add(const VarKey& key, Value value) {
     const auto [it, inserted] = m_rows.try_emplace(key);
     it->second.value = std::move(value);

@@ -23,13 +23,6 @@ inline constexpr int kLabelWidth = 10;
 inline const QString kMissingVariableMessage = QStringLiteral(u"変数が見つかりません");
 inline const QString kMissingVariableValue = QStringLiteral("-52");
 
-// Whether an operand field stands for itself rather than naming a variable: a leading digit
-// makes it a number used as written, and the empty field (only in hand-edited lines) is the
-// empty text, which reads as 0.
-inline bool standsForItself(QStringView field) {
-    return field.isEmpty() || startsWithDigit(field);
-}
-
 // The key of a variable name: the name padded with blanks or cut to 10 characters (a surrogate
 // pair is one), which is also the row label the variable window shows. The hash is computed once,
 // so a task line's cached keys cost nothing to look up again.
@@ -84,31 +77,12 @@ public:
     int size() const { return static_cast<int>(m_rows.size()); }
     void clear();
 
-    bool Var_Exists(const VarKey& key) const { return m_rows.contains(key); }
-    bool Var_Exists(QStringView name) const { return Var_Exists(VarKey(name)); }
     bool Var_Remove(const VarKey& key);
-    bool Var_Remove(QStringView name) { return Var_Remove(VarKey(name)); }
 
-    // Replaces the value of an existing variable; a missing one is reported and nothing changes.
-    void Var_Set(const VarKey& key, const QString& value, MessageSink& sink);
-    void Var_Set(QStringView name, const QString& value, MessageSink& sink) {
-        Var_Set(VarKey(name), value, sink);
-    }
-    // The value of a variable; a missing one is reported and reads as "-52".
-    QString Var_Get(const VarKey& key, MessageSink& sink) const;
-    QString Var_Get(QStringView name, MessageSink& sink) const {
-        return Var_Get(VarKey(name), sink);
-    }
-    // An operand field: a leading digit makes it a number used as written, anything else names
-    // a variable. An empty field (only in hand-edited lines) is the empty text, which reads as 0.
-    QString ResolveOperand(const QString& field, const VarKey& key, MessageSink& sink) const;
-    QString ResolveOperand(const QString& field, MessageSink& sink) const {
-        return ResolveOperand(field, VarKey(field), sink);
-    }
-
-    // Var_Get and Var_Set through a slot that remembers where the row is (see VarSlot); a
-    // missing variable is reported as above. The value a reference shows changes when the
-    // variable is set and is gone once the variable is removed.
+    // A variable's value and its replacement, through a slot that remembers where the row is
+    // (see VarSlot). A missing variable is reported every time: it reads as "-52", and setting it
+    // changes nothing. The value a reference shows changes when the variable is set and is gone
+    // once the variable is removed.
     const Value& Var_Value(const VarKey& key, VarSlot& slot, MessageSink& sink) {
         if (const VarRow* row = lookUp(key, slot))
             return row->value;

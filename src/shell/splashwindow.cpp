@@ -33,7 +33,7 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     QFont versionFont(appearance::proportionalFace());
     versionFont.setPointSizeF(12);
     versionFont.setBold(true);
-    auto* version = new QLabel(QStringLiteral(u"ﾊﾞｰｼﾞｮﾝ 2.1"), m_frame);
+    auto* version = new QLabel(QStringLiteral(u"ﾊﾞｰｼﾞｮﾝ " VELMORIN_VERSION), m_frame);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setFont(versionFont);
     version->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -73,9 +73,10 @@ bool TaskListModel::trim() {
 }
 
 QString toggledComment(const QString& line) {
-    if (!line.startsWith(QStringLiteral("//")))
-        return QStringLiteral("// ") + line;
-    return line.mid(3);
+    // The marker and the blank the toggle wrote after it come off together.
+    if (!isComment(line))
+        return marker::kComment.toString() + u' ' + line;
+    return line.mid(marker::kComment.size() + 1);
 }
 
 }  // namespace velmorin

@@ -51,8 +51,8 @@ private:
     int m_runningLine = -1;
 };
 
-// The comment toggle: "// " in front of a line that does not begin with "//", and the first
-// three characters off one that does.
+// The comment toggle: "// " in front of a line that is no comment (see isComment), and the first
+// three characters off a comment.
 QString toggledComment(const QString& line);
 
 }  // namespace velmorin

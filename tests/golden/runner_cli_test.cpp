@@ -475,7 +475,7 @@ TEST_F(RunnerProcess, ARecordingNeverOverwritesAnExistingFile) {
         {"--append onto a file longer than a task list",
          QByteArray("\r\n").repeated(10001),
          {QStringLiteral("--append")},
-         "タスクファイルの上限"},
+         "は作業リストに入る 10000 行を超えています"},
     };
     for (const RecordCase& c : cases) {
         const QString path = writeTask(c.bytes);

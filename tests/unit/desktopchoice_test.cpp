@@ -23,164 +23,192 @@ const QString kOffscreen = QStringLiteral("offscreen");
 const QStringList kSomeMissing{QStringLiteral("zwlr_virtual_pointer_manager_v1"),
                                QStringLiteral("zwlr_data_control_manager_v1")};
 
-// A session as the probes would find it, counting the questions asked.
-struct FakeSession {
-    QString platform;
-    bool reachable = true;
-    bool xTest = true;
-    bool wlroots = true;
-    bool portal = false;
-    QStringList asked;
-    bool dataControl = false;  // the compositor lets a program own the clipboard
+// What a session offers, as the probes would find it.
+enum Offer : unsigned {
+    kNothing = 0,
+    kXTest = 1u << 0,
+    kWlroots = 1u << 1,  // every wlroots protocol the backend needs
+    kPortal = 1u << 2,
+    kDataControl = 1u << 3,  // the compositor lets a program own the clipboard
+};
+enum class Display : quint8 { Answers, Unreachable };
+
+struct Session {
+    QString platform;  // Qt's platform name; empty for none
+    Display display;
+    unsigned offers;  // Offer bits
+};
+
+// A session's probes, counting the questions asked.
+class FakeSession {
+public:
+    explicit FakeSession(Session session) : m_session(std::move(session)) {}
 
     SessionProbes probes() {
         const auto ask = [this](const char* name) { asked.append(QString::fromLatin1(name)); };
+        const auto offers = [this](Offer offer) { return (m_session.offers & offer) != 0; };
         SessionProbes probes;
-        probes.platform = platform;
+        probes.platform = m_session.platform;
         probes.displayName = QStringLiteral("wayland-9");
         probes.displayReachable = [this, ask] {
             ask("display");
-            return reachable;
+            return m_session.display == Display::Answers;
         };
-        probes.xTestOffered = [this, ask] {
+        probes.xTestOffered = [ask, offers] {
             ask("xtest");
-            return xTest;
+            return offers(kXTest);
         };
-        probes.missingWlrootsProtocols = [this, ask] {
+        probes.missingWlrootsProtocols = [ask, offers] {
             ask("wlroots");
-            return wlroots ? QStringList() : kSomeMissing;
+            return offers(kWlroots) ? QStringList() : kSomeMissing;
         };
-        probes.portalOnBus = [this, ask] {
+        probes.portalOnBus = [ask, offers] {
             ask("portal");
-            return portal;
+            return offers(kPortal);
         };
-        probes.clipboardControlOffered = [this, ask] {
+        probes.clipboardControlOffered = [ask, offers] {
             ask("clipboard");
-            return dataControl;
+            return offers(kDataControl);
         };
         return probes;
     }
+
+    QStringList asked;
+
+private:
+    Session m_session;
 };
 
-constexpr bool kYes = true;
-constexpr bool kNo = false;
 constexpr auto kAuto = DesktopRequest::Auto;
 
 struct ChoiceCase {
     const char* name;
     DesktopRequest request;
-    // The session: platform, display reachable, XTest, wlroots protocols, portal.
-    FakeSession session;
+    Session session;
     DesktopBackend expected;
     const char* asked;  // the probes asked, in order
 };
 
 // Every session the README names, the backend each gets, and only the questions that decide it.
 const ChoiceCase kChoices[] = {
-    {"X11 session", kAuto, {kXcb, kYes, kYes, kNo, kNo, {}}, DesktopBackend::X11, "display xtest"},
-    {"X11 even with a portal",
-     kAuto,
-     {kXcb, kYes, kYes, kNo, kYes, {}},
-     DesktopBackend::X11,
-     "display xtest"},
-    {"X that does not open",
-     kAuto,
-     {kXcb, kNo, kYes, kNo, kNo, {}},
-     DesktopBackend::Unavailable,
-     "display"},
-    {"X without XTest",
-     kAuto,
-     {kXcb, kYes, kNo, kNo, kNo, {}},
-     DesktopBackend::Unavailable,
-     "display xtest"},
-    {"sway, Hyprland …",
-     kAuto,
-     {kWayland, kYes, kNo, kYes, kNo, {}},
-     DesktopBackend::Wlroots,
-     "display wlroots"},
-    {"wlroots before the portal",
-     kAuto,
-     {kWayland, kYes, kNo, kYes, kYes, {}},
-     DesktopBackend::Wlroots,
-     "display wlroots"},
-    {"GNOME, KDE",
-     kAuto,
-     {kWayland, kYes, kNo, kNo, kYes, {}},
-     DesktopBackend::Portal,
-     "display wlroots portal clipboard"},
-    {"Wayland with neither",
-     kAuto,
-     {kWayland, kYes, kNo, kNo, kNo, {}},
-     DesktopBackend::Unavailable,
-     "display wlroots portal"},
-    {"WAYLAND_DISPLAY naming no compositor",
-     kAuto,
-     {kWayland, kNo, kNo, kNo, kYes, {}},
-     DesktopBackend::Unavailable,
-     "display"},
-    {"no window system",
-     kAuto,
-     {kOffscreen, kYes, kYes, kYes, kYes, {}},
-     DesktopBackend::Unavailable,
-     ""},
-    {"no display at all", kAuto, {{}, kNo, kNo, kNo, kNo, {}}, DesktopBackend::Unavailable, ""},
-    {"log asked for",
-     DesktopRequest::Log,
-     {kXcb, kYes, kYes, kNo, kNo, {}},
-     DesktopBackend::Log,
-     ""},
-    {"x11 asked for on Wayland",
-     DesktopRequest::X11,
-     {kWayland, kYes, kYes, kYes, kYes, {}},
-     DesktopBackend::Unavailable,
-     ""},
-    {"wayland asked for, offered",
-     DesktopRequest::Wayland,
-     {kWayland, kYes, kNo, kYes, kNo, {}},
-     DesktopBackend::Wlroots,
-     "display wlroots"},
-    {"wayland asked for, missing",
-     DesktopRequest::Wayland,
-     {kWayland, kYes, kNo, kNo, kYes, {}},
-     DesktopBackend::Unavailable,
-     "display wlroots"},
-    {"wayland asked for, no compositor",
-     DesktopRequest::Wayland,
-     {kWayland, kNo, kNo, kYes, kNo, {}},
-     DesktopBackend::Unavailable,
-     "display"},
-    {"wayland asked for on X11",
-     DesktopRequest::Wayland,
-     {kXcb, kYes, kYes, kYes, kNo, {}},
-     DesktopBackend::Unavailable,
-     ""},
-    {"portal asked for, present",
-     DesktopRequest::Portal,
-     {kWayland, kYes, kNo, kYes, kYes, {}},
-     DesktopBackend::Portal,
-     "portal clipboard"},
-    {"portal asked for, absent",
-     DesktopRequest::Portal,
-     {kWayland, kYes, kNo, kYes, kNo, {}},
-     DesktopBackend::Unavailable,
-     "portal"},
+    {.name = "X11 session",
+     .request = kAuto,
+     .session = {.platform = kXcb, .display = Display::Answers, .offers = kXTest},
+     .expected = DesktopBackend::X11,
+     .asked = "display xtest"},
+    {.name = "X11 even with a portal",
+     .request = kAuto,
+     .session = {.platform = kXcb, .display = Display::Answers, .offers = kXTest | kPortal},
+     .expected = DesktopBackend::X11,
+     .asked = "display xtest"},
+    {.name = "X that does not open",
+     .request = kAuto,
+     .session = {.platform = kXcb, .display = Display::Unreachable, .offers = kXTest},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "display"},
+    {.name = "X without XTest",
+     .request = kAuto,
+     .session = {.platform = kXcb, .display = Display::Answers, .offers = kNothing},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "display xtest"},
+    {.name = "sway, Hyprland …",
+     .request = kAuto,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kWlroots},
+     .expected = DesktopBackend::Wlroots,
+     .asked = "display wlroots"},
+    {.name = "wlroots before the portal",
+     .request = kAuto,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kWlroots | kPortal},
+     .expected = DesktopBackend::Wlroots,
+     .asked = "display wlroots"},
+    {.name = "GNOME, KDE",
+     .request = kAuto,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kPortal},
+     .expected = DesktopBackend::Portal,
+     .asked = "display wlroots portal clipboard"},
+    {.name = "Wayland with neither",
+     .request = kAuto,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kNothing},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "display wlroots portal"},
+    {.name = "WAYLAND_DISPLAY naming no compositor",
+     .request = kAuto,
+     .session = {.platform = kWayland, .display = Display::Unreachable, .offers = kPortal},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "display"},
+    {.name = "no window system",
+     .request = kAuto,
+     .session = {.platform = kOffscreen,
+                 .display = Display::Answers,
+                 .offers = kXTest | kWlroots | kPortal},
+     .expected = DesktopBackend::Unavailable,
+     .asked = ""},
+    {.name = "no display at all",
+     .request = kAuto,
+     .session = {.platform = {}, .display = Display::Unreachable, .offers = kNothing},
+     .expected = DesktopBackend::Unavailable,
+     .asked = ""},
+    {.name = "log asked for",
+     .request = DesktopRequest::Log,
+     .session = {.platform = kXcb, .display = Display::Answers, .offers = kXTest},
+     .expected = DesktopBackend::Log,
+     .asked = ""},
+    {.name = "x11 asked for on Wayland",
+     .request = DesktopRequest::X11,
+     .session = {.platform = kWayland,
+                 .display = Display::Answers,
+                 .offers = kXTest | kWlroots | kPortal},
+     .expected = DesktopBackend::Unavailable,
+     .asked = ""},
+    {.name = "wayland asked for, offered",
+     .request = DesktopRequest::Wayland,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kWlroots},
+     .expected = DesktopBackend::Wlroots,
+     .asked = "display wlroots"},
+    {.name = "wayland asked for, missing",
+     .request = DesktopRequest::Wayland,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kPortal},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "display wlroots"},
+    {.name = "wayland asked for, no compositor",
+     .request = DesktopRequest::Wayland,
+     .session = {.platform = kWayland, .display = Display::Unreachable, .offers = kWlroots},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "display"},
+    {.name = "wayland asked for on X11",
+     .request = DesktopRequest::Wayland,
+     .session = {.platform = kXcb, .display = Display::Answers, .offers = kXTest | kWlroots},
+     .expected = DesktopBackend::Unavailable,
+     .asked = ""},
+    {.name = "portal asked for, present",
+     .request = DesktopRequest::Portal,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kWlroots | kPortal},
+     .expected = DesktopBackend::Portal,
+     .asked = "portal clipboard"},
+    {.name = "portal asked for, absent",
+     .request = DesktopRequest::Portal,
+     .session = {.platform = kWayland, .display = Display::Answers, .offers = kWlroots},
+     .expected = DesktopBackend::Unavailable,
+     .asked = "portal"},
 };
 
 TEST(DesktopChoice, EachSessionGetsTheBackendTheReadmeNames) {
-    for (ChoiceCase c : kChoices) {
-        const BackendChoice choice = chooseBackend(c.request, c.session.probes());
+    for (const ChoiceCase& c : kChoices) {
+        FakeSession session(c.session);
+        const BackendChoice choice = chooseBackend(c.request, session.probes());
         EXPECT_EQ(choice.backend, c.expected) << c.name;
         EXPECT_EQ(choice.can, capabilitiesOf(c.expected)) << c.name;
         // Never silent: a session nothing drives always says why.
         EXPECT_EQ(choice.reason.isEmpty(), c.expected != DesktopBackend::Unavailable) << c.name;
-        EXPECT_EQ(c.session.asked.join(u' '), QString::fromUtf8(c.asked)) << c.name;
+        EXPECT_EQ(session.asked.join(u' '), QString::fromUtf8(c.asked)) << c.name;
     }
 }
 
 // A desktop is built only for what the rule chose, from what its probes opened; the program's
 // own-window closer goes with it, and a session nothing drives gets a desktop that says why.
 TEST(DesktopChoice, OpenDesktopBuildsWhatTheRuleChose) {
-    for (ChoiceCase c : kChoices) {
+    for (const ChoiceCase& c : kChoices) {
+        FakeSession fake(c.session);
         struct Built : RealDesktop {
             QStringList* closed = nullptr;
             void setCursorPos(qint32, qint32) override {}
@@ -195,7 +223,7 @@ TEST(DesktopChoice, OpenDesktopBuildsWhatTheRuleChose) {
         };
         QList<DesktopBackend> built;
         QStringList closed;
-        SessionAccess access{c.session.probes(), [&](DesktopBackend backend) {
+        SessionAccess access{fake.probes(), [&](DesktopBackend backend) {
                                  built.append(backend);
                                  auto desktop = std::make_unique<Built>();
                                  desktop->closed = &closed;
@@ -237,7 +265,9 @@ TEST(DesktopChoice, OpenDesktopBuildsWhatTheRuleChose) {
 // (KDE): Cls then leaves text other programs can paste.
 TEST(DesktopChoice, ThePortalOwnsTheClipboardWhereTheCompositorLetsIt) {
     for (const bool offered : {false, true}) {
-        FakeSession kde{kWayland, kYes, kNo, kNo, kYes, {}, offered};
+        FakeSession kde({.platform = kWayland,
+                         .display = Display::Answers,
+                         .offers = kPortal | (offered ? kDataControl : kNothing)});
         const BackendChoice choice = chooseBackend(kAuto, kde.probes());
         EXPECT_EQ(choice.backend, DesktopBackend::Portal);
         EXPECT_EQ(choice.can.ownsClipboard, offered);
@@ -246,7 +276,7 @@ TEST(DesktopChoice, ThePortalOwnsTheClipboardWhereTheCompositorLetsIt) {
 }
 
 TEST(DesktopChoice, ABackendThatCannotBeBuiltLeavesTheSessionUndriven) {
-    FakeSession fake{kWayland, kYes, kNo, kYes, kNo, {}};
+    FakeSession fake({.platform = kWayland, .display = Display::Answers, .offers = kWlroots});
     const SessionAccess access{fake.probes(), [](DesktopBackend) { return nullptr; }};
     const DesktopSession session = openDesktop(DesktopRequest::Auto, access, {});
     EXPECT_EQ(session.choice.backend, DesktopBackend::Unavailable);
@@ -257,7 +287,7 @@ TEST(DesktopChoice, ABackendThatCannotBeBuiltLeavesTheSessionUndriven) {
 // The reason says in plain words what is wrong; the names of protocols and services come after,
 // in the tooltip, which holds the whole of it.
 TEST(DesktopChoice, TheReasonIsPlainAndTheTooltipWhole) {
-    FakeSession neither{kWayland, kYes, kNo, kNo, kNo, {}};
+    FakeSession neither({.platform = kWayland, .display = Display::Answers, .offers = kNothing});
     const BackendChoice choice = chooseBackend(DesktopRequest::Auto, neither.probes());
     EXPECT_FALSE(choice.reason.contains(u"zwlr_"));
     EXPECT_TRUE(choice.detail.contains(u"zwlr_virtual_pointer_manager_v1"));
@@ -272,14 +302,14 @@ TEST(DesktopChoice, TheReasonIsPlainAndTheTooltipWhole) {
     EXPECT_TRUE(tooltip.contains(choice.detail));
 
     // A compositor that cannot be reached is said to be so, not to lack protocols.
-    FakeSession gone{kWayland, kNo, kNo, kNo, kNo, {}};
+    FakeSession gone({.platform = kWayland, .display = Display::Unreachable, .offers = kNothing});
     const BackendChoice unreachable = chooseBackend(DesktopRequest::Auto, gone.probes());
     EXPECT_EQ(unreachable.reason,
               QStringLiteral(u"Wayland の合成器（wayland-9）に接続できないため操作できません"));
     EXPECT_FALSE(desktopTooltip(unreachable).contains(u"wl_seat"));
 
     // A backend that works says what it cannot do.
-    FakeSession sway{kWayland, kYes, kNo, kYes, kNo, {}};
+    FakeSession sway({.platform = kWayland, .display = Display::Answers, .offers = kWlroots});
     const BackendChoice wlroots = chooseBackend(DesktopRequest::Auto, sway.probes());
     EXPECT_EQ(desktopLabel(wlroots), QStringLiteral(u"デスクトップ: Wayland (wlroots)"));
     EXPECT_TRUE(desktopTooltip(wlroots).contains(u"停止キー"));
@@ -295,13 +325,23 @@ TEST(DesktopChoice, AnUnsetDisplayVariableIsNamed) {
         QString variable;
     };
     const Case cases[] = {
-        {"x11", DesktopRequest::X11, kXcb, QStringLiteral("DISPLAY")},
-        {"auto on X", kAuto, kXcb, QStringLiteral("DISPLAY")},
-        {"wayland", DesktopRequest::Wayland, kWayland, QStringLiteral("WAYLAND_DISPLAY")},
+        {.name = "x11",
+         .request = DesktopRequest::X11,
+         .platform = kXcb,
+         .variable = QStringLiteral("DISPLAY")},
+        {.name = "auto on X",
+         .request = kAuto,
+         .platform = kXcb,
+         .variable = QStringLiteral("DISPLAY")},
+        {.name = "wayland",
+         .request = DesktopRequest::Wayland,
+         .platform = kWayland,
+         .variable = QStringLiteral("WAYLAND_DISPLAY")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeSession gone{c.platform, kNo, kNo, kNo, kNo, {}};
+        FakeSession gone(
+            {.platform = c.platform, .display = Display::Unreachable, .offers = kNothing});
         SessionProbes probes = gone.probes();
         probes.displayName.clear();
         const QString whole = wholeReason(chooseBackend(c.request, probes));
@@ -317,14 +357,19 @@ TEST(DesktopChoice, AnUnsetDisplayVariableIsNamed) {
 TEST(DesktopChoice, TheTooltipNamesTheStopCommandWhereNoStopKeyIsGrabbed) {
     const QString remedy = QStringLiteral(u"「velmorin2 --stop」を割り当てて");
     for (const DesktopBackend backend : {DesktopBackend::Wlroots, DesktopBackend::Portal}) {
-        const BackendChoice choice{backend, capabilitiesOf(backend), {}, {}};
+        const BackendChoice choice{
+            .backend = backend, .can = capabilitiesOf(backend), .reason = {}, .detail = {}};
         EXPECT_TRUE(desktopTooltip(choice).contains(remedy)) << int(backend);
     }
-    const BackendChoice x11{DesktopBackend::X11, capabilitiesOf(DesktopBackend::X11), {}, {}};
+    const BackendChoice x11{.backend = DesktopBackend::X11,
+                            .can = capabilitiesOf(DesktopBackend::X11),
+                            .reason = {},
+                            .detail = {}};
     EXPECT_FALSE(desktopTooltip(x11).contains(remedy));
 }
 
 TEST(DesktopChoice, ThePlatformIsTheOneQtWouldPick) {
+    // What Qt and the session are given; an empty text is unset.
     struct Case {
         const char* qpa;
         const char* sessionType;
@@ -333,13 +378,34 @@ TEST(DesktopChoice, ThePlatformIsTheOneQtWouldPick) {
         const char* expected;
     };
     const Case cases[] = {
-        {"", "wayland", "wayland-0", ":0", "wayland"},  // Xwayland is there too: Wayland wins
-        {"", "", "wayland-1", "", "wayland"},
-        {"", "x11", "", ":0", "xcb"},
-        {"", "tty", "", "", ""},
-        {"xcb", "wayland", "wayland-0", ":0", "xcb"},
-        {"wayland;xcb", "", "", ":0", "wayland"},
-        {"offscreen:fontengine=freetype", "", "", "", "offscreen"},
+        // Xwayland is there too: Wayland wins.
+        {.qpa = "",
+         .sessionType = "wayland",
+         .waylandDisplay = "wayland-0",
+         .display = ":0",
+         .expected = "wayland"},
+        {.qpa = "",
+         .sessionType = "",
+         .waylandDisplay = "wayland-1",
+         .display = "",
+         .expected = "wayland"},
+        {.qpa = "", .sessionType = "x11", .waylandDisplay = "", .display = ":0", .expected = "xcb"},
+        {.qpa = "", .sessionType = "tty", .waylandDisplay = "", .display = "", .expected = ""},
+        {.qpa = "xcb",
+         .sessionType = "wayland",
+         .waylandDisplay = "wayland-0",
+         .display = ":0",
+         .expected = "xcb"},
+        {.qpa = "wayland;xcb",
+         .sessionType = "",
+         .waylandDisplay = "",
+         .display = ":0",
+         .expected = "wayland"},
+        {.qpa = "offscreen:fontengine=freetype",
+         .sessionType = "",
+         .waylandDisplay = "",
+         .display = "",
+         .expected = "offscreen"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platformForEnvironment(QString::fromUtf8(c.qpa), QString::fromUtf8(c.sessionType),

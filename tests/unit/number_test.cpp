@@ -58,6 +58,39 @@ TEST(NumberReading, ReadsTheLeadingNumberOfAText) {
         EXPECT_EQ(readNumber(QStringView(c.text)), c.expected) << c.why;
 }
 
+// The checker asks this of every number field: a field the number does not take whole computes
+// as a number the field does not plainly say.
+TEST(NumberReading, SaysWhetherTheNumberTookTheWholeText) {
+    const struct {
+        const char16_t* text;
+        bool whole;
+        const char* why;
+    } cases[] = {
+        {u"12", true, "digits"},
+        {u" - 1 . 5 E + 3 ", true, "blanks anywhere"},
+        {u"1.", true, "a point without a fraction"},
+        {u".5", true, "a fraction without digits before"},
+        {u"0.0e7", true, "zero with an exponent"},
+        {u"&HfF", true, "hexadecimal"},
+        {u"", false, "empty text"},
+        {u" ", false, "blanks only"},
+        {u"-", false, "a sign alone"},
+        {u".", false, "a point alone"},
+        {u"12ms", false, "text after the digits"},
+        {u"1e", false, "an exponent mark without digits"},
+        {u"1e5x", false, "text after the exponent"},
+        {u"1.2.3", false, "a second point"},
+        {u"0x", false, "text after a zero"},
+        {u"&H", false, "the hexadecimal prefix alone"},
+        {u"&H1G", false, "text after hexadecimal digits"},
+        {u"&h1", false, "a small h"},
+        {u"１", false, "a full-width digit"},
+        {u"1\r", false, "a carriage return, which is no blank here"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readNumberField(QStringView(c.text)).whole, c.whole) << c.why;
+}
+
 struct TextCase {
     double value;
     const char* expected;

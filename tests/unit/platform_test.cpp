@@ -1,7 +1,6 @@
 #include "doubles/manualclock.h"
 #include "engine/runcontrol.h"
 #include "language/commands.h"
-#include "language/number.h"
 #include "platform/eventloopwait.h"
 #include "platform/keys/vkeys.h"
 #include "platform/linux/drives.h"
@@ -44,7 +43,7 @@ TEST(KeyMap, EveryCodeADialogCanWriteHasAKey) {
         EXPECT_EQ(keysymForVirtualKey(static_cast<quint8>(c)).value_or(0), XK_a + (c - u'A'));
     for (std::u16string_view entry : kSpecialKeys) {
         const QString text = QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
-        const auto code = static_cast<quint8>(readNumber(QStringLiteral("&H") + text.mid(2, 2)));
+        const quint8 code = specialKeyCode(entry);
         EXPECT_NE(keysymForVirtualKey(code).value_or(0), 0u) << text.toStdString();
     }
 }
@@ -72,7 +71,7 @@ TEST(KeyMap, TheKeysymGivesBackTheCodeALineHolds) {
     }
     for (std::u16string_view entry : kSpecialKeys) {
         const QString text = QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
-        const auto code = static_cast<quint8>(readNumber(QStringLiteral("&H") + text.mid(2, 2)));
+        const quint8 code = specialKeyCode(entry);
         EXPECT_EQ(virtualKeyForKeysym(*keysymForVirtualKey(code)).value_or(0), code)
             << text.toStdString();
     }

@@ -16,13 +16,28 @@ public:
     QStringList texts;
 };
 
+// A variable read and set by name, through a slot of its own as a task line's operand would.
+QString valueOf(VariableTable& vars, QStringView name, MessageSink& sink) {
+    VarSlot slot;
+    return vars.Var_Value(VarKey(name), slot, sink).text();
+}
+
+void setText(VariableTable& vars, QStringView name, const QString& text, MessageSink& sink) {
+    VarSlot slot;
+    vars.Var_Set(VarKey(name), slot, Value(text), sink);
+}
+
+bool exists(const VariableTable& vars, QStringView name) {
+    return vars.find(VarKey(name)) != nullptr;
+}
+
 TEST(VariableTable, NamesAgreeingInTheirFirstTenCharactersAreOneVariable) {
     VariableTable vars;
     Messages messages;
     vars.add(VarKey(u"abcdefghijkl"), QStringLiteral("1"));
-    EXPECT_TRUE(vars.Var_Exists(u"abcdefghij"));
-    EXPECT_TRUE(vars.Var_Exists(u"abcdefghijzz"));
-    EXPECT_EQ(vars.Var_Get(u"abcdefghij", messages), QStringLiteral("1"));
+    EXPECT_TRUE(exists(vars, u"abcdefghij"));
+    EXPECT_TRUE(exists(vars, u"abcdefghijzz"));
+    EXPECT_EQ(valueOf(vars, u"abcdefghij", messages), QStringLiteral("1"));
     EXPECT_EQ(vars.displayRows(), QStringList{QStringLiteral("abcdefghij1")});
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -45,15 +60,15 @@ TEST(VariableTable, TheTenCharactersOfANameCountASurrogatePairOnce) {
 
     VariableTable vars;
     vars.add(VarKey(u"abcdefghi😀"), QStringLiteral("1"));
-    EXPECT_FALSE(vars.Var_Exists(u"abcdefghi😁"));
+    EXPECT_FALSE(exists(vars, u"abcdefghi😁"));
     EXPECT_EQ(vars.displayRows(), QStringList{QStringLiteral(u"abcdefghi😀1")});
 }
 
 TEST(VariableTable, MissingNamesAreReportedEveryTime) {
     VariableTable vars;
     Messages messages;
-    EXPECT_EQ(vars.Var_Get(u"x", messages), QStringLiteral("-52"));
-    vars.Var_Set(u"x", QStringLiteral("5"), messages);
+    EXPECT_EQ(valueOf(vars, u"x", messages), QStringLiteral("-52"));
+    setText(vars, u"x", QStringLiteral("5"), messages);
     EXPECT_EQ(messages.texts, QStringList(2, QStringLiteral(u"変数が見つかりません")));
     EXPECT_EQ(vars.size(), 0);
 }
@@ -62,26 +77,12 @@ TEST(VariableTable, SetReplacesAndRemoveDeletes) {
     VariableTable vars;
     Messages messages;
     vars.add(VarKey(u"cnt"), QStringLiteral("1"));
-    vars.Var_Set(u"cnt", QStringLiteral("\"s\""), messages);
+    setText(vars, u"cnt", QStringLiteral("\"s\""), messages);
     EXPECT_EQ(vars.displayRows(), QStringList{QStringLiteral("cnt       \"s\"")});
-    EXPECT_TRUE(vars.Var_Remove(u"cnt"));
-    EXPECT_FALSE(vars.Var_Remove(u"cnt"));
+    EXPECT_TRUE(vars.Var_Remove(VarKey(u"cnt")));
+    EXPECT_FALSE(vars.Var_Remove(VarKey(u"cnt")));
     EXPECT_EQ(vars.size(), 0);
     EXPECT_TRUE(messages.texts.isEmpty());
-}
-
-TEST(VariableTable, ResolveOperandTakesDigitsAsWrittenAndNamesByValue) {
-    VariableTable vars;
-    Messages messages;
-    vars.add(VarKey(u"w"), QStringLiteral("250"));
-    EXPECT_EQ(vars.ResolveOperand(QStringLiteral("007"), messages), QStringLiteral("007"));
-    EXPECT_EQ(vars.ResolveOperand(QStringLiteral("12ms"), messages), QStringLiteral("12ms"));
-    EXPECT_EQ(vars.ResolveOperand(QStringLiteral("w"), messages), QStringLiteral("250"));
-    EXPECT_EQ(vars.ResolveOperand(QString(), messages), QString());
-    EXPECT_TRUE(messages.texts.isEmpty());
-    // "-5" does not start with a digit: it names a variable.
-    EXPECT_EQ(vars.ResolveOperand(QStringLiteral("-5"), messages), QStringLiteral("-52"));
-    EXPECT_EQ(messages.texts.size(), 1);
 }
 
 TEST(VariableTable, DisplayOrderIgnoresLetterCaseAndFollowsChanges) {
@@ -97,7 +98,7 @@ TEST(VariableTable, DisplayOrderIgnoresLetterCaseAndFollowsChanges) {
     EXPECT_EQ(labels, (QStringList{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("ab"),
                                    QStringLiteral("b"), QStringLiteral("c")}));
 
-    vars.Var_Remove(u"ab");
+    vars.Var_Remove(VarKey(u"ab"));
     vars.add(VarKey(u"aa"), QStringLiteral("9"));
     EXPECT_EQ(vars.displayRow(2), QStringLiteral("aa        9"));
     EXPECT_EQ(vars.displayRows().size(), 5);
@@ -120,7 +121,7 @@ TEST(VariableTable, DisplayOrderIsTheWholeRowWithLetterCaseIgnored) {
                            "C         7", "c         7", "X         \"p\"", "x         \"Q\""}));
 
     // A new value can move a row: the order is the row's whole text.
-    vars.Var_Set(u"a", QStringLiteral("3"), messages);
+    setText(vars, u"a", QStringLiteral("3"), messages);
     EXPECT_EQ(vars.displayRow(0), QStringLiteral("A         2"));
     EXPECT_EQ(vars.displayRow(1), QStringLiteral("a         3"));
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -132,8 +133,8 @@ TEST(VariableTable, LookupsStayCorrectAtTenThousandRows) {
     for (int i = 0; i < VariableTable::kMaxRows; ++i)
         vars.add(VarKey(QStringLiteral("v%1").arg(i)), QString::number(i));
     EXPECT_EQ(vars.size(), VariableTable::kMaxRows);
-    EXPECT_EQ(vars.Var_Get(u"v9999", messages), QStringLiteral("9999"));
-    EXPECT_EQ(vars.Var_Get(u"v0", messages), QStringLiteral("0"));
+    EXPECT_EQ(valueOf(vars, u"v9999", messages), QStringLiteral("9999"));
+    EXPECT_EQ(valueOf(vars, u"v0", messages), QStringLiteral("0"));
     EXPECT_EQ(vars.displayRow(0), QStringLiteral("v0        0"));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -197,7 +198,7 @@ TEST(VariableTable, ASlotFollowsRowsAddedAndRemoved) {
     vars.add(VarKey(u"m"), QStringLiteral("0"));
     vars.add(key, QStringLiteral("2"));
     vars.Var_Set(key, slot, Value(QStringLiteral("\"s\"")), messages);
-    EXPECT_EQ(vars.Var_Get(u"n", messages), QStringLiteral("\"s\""));
+    EXPECT_EQ(valueOf(vars, u"n", messages), QStringLiteral("\"s\""));
     // A value orders only rows whose labels are equal but for case.
     vars.add(VarKey(u"N"), QStringLiteral("3"));
     EXPECT_EQ(vars.displayRows(), (QStringList{"m         0", "n         \"s\"", "N         3"}));
@@ -230,7 +231,7 @@ TEST(VariableTable, CountsTheCharactersItsValuesHold) {
     EXPECT_EQ(vars.characters(), 7);
     vars.Var_SetNumber(a, aSlot, 1.5, messages);  // not whole: its text "1.5" is written at once
     EXPECT_EQ(vars.characters(), 5);
-    vars.Var_Set(u"a", QStringLiteral("1234"), messages);
+    setText(vars, u"a", QStringLiteral("1234"), messages);
     EXPECT_EQ(vars.characters(), 6);
     EXPECT_EQ(vars.heldLength(a, aSlot), 4);
     vars.Var_SetNumber(b, bSlot, 7, messages);

@@ -3,10 +3,11 @@
 
 #include "platform/wayland/virtualkeymap.h"
 #include "language/commands.h"
-#include "language/number.h"
 #include "platform/keys/vkeys.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -58,7 +59,7 @@ TEST_F(VirtualKeymapTest, EveryCodeOfTheTableTypesItsKeysym) {
     // The dialogs' 34 special keys are all there.
     for (std::u16string_view entry : kSpecialKeys) {
         const QString text = QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
-        const auto code = static_cast<quint8>(readNumber(QStringLiteral("&H") + text.mid(2, 2)));
+        const quint8 code = specialKeyCode(entry);
         EXPECT_NE(typed(code), XKB_KEY_NoSymbol) << text.toStdString();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakemessageboxes.h"
+#include "doubles/fakemessageboxes.h"
 
 #include "platform/eventsink.h"
 #include "platform/log/logdesktop.h"

@@ -145,11 +145,12 @@ void StoreWindowTest::variableWindowFollowsTheTable() {
     QCOMPARE(rowsOf(model), (QStringList{"abc       \"x\"", "b         1", "cnt       12"}));
 
     // Same rows, new value.
-    table.Var_Set(u"b", QStringLiteral("-7"), noMessages);
+    VarSlot slot;
+    table.Var_Set(VarKey(u"b"), slot, Value(QStringLiteral("-7")), noMessages);
     QVERIFY(refreshAnnounced(window));
     QCOMPARE(rowsOf(model), (QStringList{"abc       \"x\"", "b         -7", "cnt       12"}));
 
-    QVERIFY(table.Var_Remove(u"abc"));
+    QVERIFY(table.Var_Remove(VarKey(u"abc")));
     QVERIFY(refreshAnnounced(window));
     QCOMPARE(rowsOf(model), (QStringList{"b         -7", "cnt       12"}));
 
