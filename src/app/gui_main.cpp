@@ -20,6 +20,7 @@
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/recordingcontrol.h"
+#include "shell/speedmenu.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     velmorin::LocalMachine machine;
     velmorin::MainWindow window(desktop, machine, boxes);
     addRecording(window, boxes, capture, can.records);
+    new velmorin::SpeedMenu(window);
     mainWindow = &window;
     auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
     desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));
