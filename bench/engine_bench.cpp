@@ -3,6 +3,8 @@
 //   loop/10vars        a 3-line loop of Inc / If* / Jmp over a table of 10 variables
 //   loop/10000vars     the same with 10000 variables in the table and 10000 lines in the list
 //   calc               a loop of Cal lines (+, ×, ÷, ％) and a Jmp
+//   wai1000/speed4     one Wai of 1000 ms at 4 × (velmorin2-run --speed 4), really waited:
+//                      the time a run takes, to set beside 250 ms
 //
 // Each run first declares its variables; that set-up is timed on its own and taken off, so the
 // figure is the loop's alone.
@@ -102,6 +104,26 @@ void BM_Calc(benchmark::State& state) {
     runLoop(state, calcLoop());
 }
 BENCHMARK(BM_Calc)->Name("calc")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WaiAtSpeed4(benchmark::State& state) {
+    EventList events;
+    LogDesktop desktop(events);
+    LogMachine machine(events);
+    RecordingUser user(events, RecordingUser::Waits::Sleep);
+    LineListSource tasks({write::Wai(u"1000")});
+    VariableTable vars;
+    KeepStore keep;
+    TaskRunner runner(tasks, vars, keep, desktop, machine, user);
+    RunOptions options;
+    options.speed = 4;
+    for (auto _ : state)
+        runner.run(options);
+}
+BENCHMARK(BM_WaiAtSpeed4)
+    ->Name("wai1000/speed4")
+    ->Iterations(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "platform/runspeed.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -64,6 +66,11 @@ QString readProblem(const QString& name, const taskdisk::ReadResult& read) {
                 .arg(taskcodec::kMaxLines);
     }
     return {};
+}
+
+QString speedRefusal(const QString& given) {
+    return QStringLiteral(u"--speed には %1 から %2 までの倍率を指定します ('%3' は使えません)")
+        .arg(runspeed::text(runspeed::kSlowest), runspeed::text(runspeed::kFastest), given);
 }
 
 int answer(Request request, const QString& text, std::FILE* out, std::FILE* err) {

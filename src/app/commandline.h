@@ -30,6 +30,10 @@ QString version();
 // cannot be written.
 int answer(Request request, const QString& text, std::FILE* out, std::FILE* err);
 
+// The usage error of a --speed factor that is no number from 0.1 to 100, said alike by both
+// programs.
+QString speedRefusal(const QString& given);
+
 // What a failed system call's errno means, worded as the editor's messages word it.
 using velmorin::systemError;
 

@@ -1,6 +1,7 @@
 // velmorin2: the program. Its command line names a task file to open, and whether to run it, or
 // hands a request (--stop, --pause, --resume, --step) to every run going.
 
+#include "app/bindingscli.h"
 #include "app/displaycheck.h"
 #include "app/guicommandline.h"
 #include "dialogs/commandwindows.h"
@@ -20,6 +21,7 @@
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/recordingcontrol.h"
+#include "shell/speedmenu.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     if (parsed.request != velmorin::commandline::Request::Proceed)
         return velmorin::commandline::answer(parsed.request, parsed.text, stdout, stderr);
 
+    if (parsed.options.bindings != velmorin::GuiOptions::Bindings::None)
+        return velmorin::bindingsCommandLine(parsed.options, stdout, stderr);
     // A request for the runs going needs no windows of its own.
     if (const auto request = controlRequest(parsed.options.action))
         return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
     velmorin::LocalMachine machine;
     velmorin::MainWindow window(desktop, machine, boxes);
     addRecording(window, boxes, capture, can.records);
+    new velmorin::SpeedMenu(window);
     mainWindow = &window;
     auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
     desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));

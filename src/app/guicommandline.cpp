@@ -69,6 +69,25 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
         hidden.setFlags(QCommandLineOption::HiddenFromHelp);
         qt.addOption(hidden);
     }
+    const QCommandLineOption bind(
+        QStringLiteral("bind"),
+        QStringLiteral(u"キー KEY (ctrl+alt+1、super+F8 など、停止キーと同じ書き方) に"
+                       u"タスクファイル FILE を割り当て、設定に保存して終わります。"),
+        QStringLiteral("KEY"));
+    const QCommandLineOption speed(
+        QStringLiteral("speed"),
+        QStringLiteral(u"--bind で、待機 (Wai) の時間を F で割って実行します (0.1 から 100、"
+                       u"既定 1)。"),
+        QStringLiteral("F"));
+    const QCommandLineOption unbind(QStringLiteral("unbind"),
+                                    QStringLiteral(u"キー KEY の割り当てを外して終わります。"),
+                                    QStringLiteral("KEY"));
+    const QCommandLineOption list(
+        QStringLiteral("bindings"),
+        QStringLiteral(u"キーの割り当てを 1 行に 1 つ (キー、速度、タスクファイルをタブで区切って) "
+                       u"表示して終わります。"));
+    for (const QCommandLineOption& option : {bind, speed, unbind, list})
+        qt.addOption(option);
     qt.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral(u"開くタスクファイル。"),
                              QStringLiteral("[FILE]"));
 
@@ -94,6 +113,46 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
         chosen = &row;
     }
     const QStringList files = qt.positionalArguments();
+    // --bind, --unbind and --bindings: one of them, alone.
+    const struct {
+        const QCommandLineOption& option;
+        GuiOptions::Bindings bindings;
+    } kBindingOptions[] = {{bind, GuiOptions::Bindings::Bind},
+                           {unbind, GuiOptions::Bindings::Unbind},
+                           {list, GuiOptions::Bindings::List}};
+    QString bindingsName;
+    for (const auto& row : kBindingOptions) {
+        if (!qt.isSet(row.option))
+            continue;
+        const QString name = row.option.names().constFirst();
+        const QString other = chosen->name ? QString::fromLatin1(chosen->name) : bindingsName;
+        if (!other.isEmpty())
+            return refuse(QStringLiteral(u"--%1 と --%2 は一緒に指定できません").arg(other, name));
+        bindingsName = name;
+        parsed.options.bindings = row.bindings;
+    }
+    if (qt.isSet(speed) && parsed.options.bindings != GuiOptions::Bindings::Bind)
+        return refuse(QStringLiteral(u"--speed は --bind と一緒に指定します"));
+    if (parsed.options.bindings != GuiOptions::Bindings::None) {
+        const bool takesFile = parsed.options.bindings == GuiOptions::Bindings::Bind;
+        if (takesFile && files.size() != 1)
+            return refuse(QStringLiteral(u"--bind にはキーとタスクファイルを1つずつ指定します"));
+        if (!takesFile && !files.isEmpty())
+            return refuse(QStringLiteral(u"--%1 はタスクファイルを取りません").arg(bindingsName));
+        if (takesFile && files[0].isEmpty())
+            return refuse(QStringLiteral(u"タスクファイルの名前が空です"));
+        if (qt.isSet(speed)) {
+            const std::optional<double> factor = runspeed::read(qt.value(speed));
+            if (!factor)
+                return refuse(commandline::speedRefusal(qt.value(speed)));
+            parsed.options.speed = *factor;
+        }
+        parsed.options.key = parsed.options.bindings == GuiOptions::Bindings::Bind
+                                 ? qt.value(bind)
+                                 : qt.value(unbind);
+        parsed.options.file = files.value(0);
+        return parsed;
+    }
     const QString option = QString::fromLatin1(chosen->name);
     if (files.size() > 1)
         return refuse(QStringLiteral(u"開けるタスクファイルは1つです ('%1' も指定されています)")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandline.h"
+#include "platform/runspeed.h"
 
 #include <QStringList>
 
@@ -20,8 +21,16 @@ struct GuiOptions {
         Step,
     };
     Action action = Action::Edit;
-    // The task file to open, empty for none.
+    // The task file to open, empty for none; --bind's task file.
     QString file;
+
+    // The key bindings kept in the settings are changed or listed, and nothing else is done.
+    enum class Bindings : quint8 { None, Bind, Unbind, List };
+    Bindings bindings = Bindings::None;
+    // The key of --bind and --unbind, as written.
+    QString key;
+    // --bind's --speed.
+    double speed = runspeed::kNormal;
 };
 
 // Reads the program's command line:
@@ -29,6 +38,7 @@ struct GuiOptions {
 //   velmorin2 [FILE]
 //   velmorin2 --run FILE
 //   velmorin2 --stop | --pause | --resume | --step
+//   velmorin2 --bind KEY FILE [--speed F] | --unbind KEY | --bindings
 //
 // ARGUMENTS are as argv has them, the program's name first. Qt's own options (-platform,
 // -display, …) are accepted and left for the application object.

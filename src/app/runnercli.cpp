@@ -208,6 +208,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     StreamSink sink(out);
     RunOptions runOptions;
     runOptions.maxLines = options->maxLines;
+    runOptions.speed = options->speed;
     RunControl control;
     // A signal stops the run before its next line, from the handler itself; the stores are
     // printed and the exit status names the signal.

@@ -54,6 +54,11 @@ commandline::Parsed<RunnerOptions> parseRunnerCommandLine(const QByteArrayList& 
                                                  u"プログラムと同じく自動で判別します)。"));
     const QCommandLineOption instant(QStringLiteral("instant"),
                                      QStringLiteral(u"待機を表示するだけで、実際には待ちません。"));
+    const QCommandLineOption speed(
+        QStringLiteral("speed"),
+        QStringLiteral(u"待機 (Wai) の時間を F で割って実行します (0.1 から 100、既定 1)。"
+                       u"ほかは何も変わりません。"),
+        QStringLiteral("F"));
     const QCommandLineOption maxLines(QStringLiteral("max-lines"),
                                       QStringLiteral(u"N 行を実行したところで止めます。"),
                                       QStringLiteral("N"));
@@ -83,7 +88,7 @@ commandline::Parsed<RunnerOptions> parseRunnerCommandLine(const QByteArrayList& 
         QStringLiteral(u"--record で、S 秒数えてから記録を始めます (既定 3、0 はすぐに)。"),
         QStringLiteral("S"));
     for (const QCommandLineOption& option :
-         {utf8, instant, maxLines, desktop, check, record, append, pause, delay})
+         {utf8, instant, speed, maxLines, desktop, check, record, append, pause, delay})
         qt.addOption(option);
     qt.addPositionalArgument(QStringLiteral("FILE"),
                              QStringLiteral(u"タスクファイル。- は標準入力です。"));
@@ -110,7 +115,7 @@ commandline::Parsed<RunnerOptions> parseRunnerCommandLine(const QByteArrayList& 
         return together(record, check);
     // A check runs nothing: an option for the run would be passed over without a word.
     for (const QCommandLineOption* mode : {&record, &check}) {
-        for (const QCommandLineOption* runOnly : {&instant, &maxLines, &desktop}) {
+        for (const QCommandLineOption* runOnly : {&instant, &speed, &maxLines, &desktop}) {
             if (qt.isSet(*mode) && qt.isSet(*runOnly))
                 return together(*mode, *runOnly);
         }
@@ -125,6 +130,12 @@ commandline::Parsed<RunnerOptions> parseRunnerCommandLine(const QByteArrayList& 
         options.encoding = taskcodec::Encoding::Utf8;
     if (qt.isSet(instant))
         options.waits = RecordingUser::Waits::Instant;
+    if (qt.isSet(speed)) {
+        const std::optional<double> factor = runspeed::read(qt.value(speed));
+        if (!factor)
+            return refuse(commandline::speedRefusal(qt.value(speed)));
+        options.speed = *factor;
+    }
     if (qt.isSet(maxLines)) {
         const std::optional<qint64> lines =
             wholeNumber(qt.value(maxLines), std::numeric_limits<qint64>::max());

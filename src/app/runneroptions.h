@@ -5,6 +5,7 @@
 #include "language/taskcodec.h"
 #include "platform/choose.h"
 #include "platform/log/recordinguser.h"
+#include "platform/runspeed.h"
 
 #include <QByteArrayList>
 
@@ -14,7 +15,8 @@ namespace velmorin {
 
 // What velmorin2-run is asked to do: run a task file, check it, or record into one.
 //
-//   velmorin2-run [--utf8] [--instant] [--max-lines N] [--desktop log|x11|wayland|portal|auto] FILE
+//   velmorin2-run [--utf8] [--instant] [--speed F] [--max-lines N]
+//                 [--desktop log|x11|wayland|portal|auto] FILE
 //   velmorin2-run --check [--utf8] FILE
 //   velmorin2-run --record FILE [--append] [--utf8] [--record-pause MS] [--record-delay S]
 //   velmorin2-run --help | --version
@@ -29,6 +31,8 @@ struct RunnerOptions {
     RecordingUser::Waits waits = RecordingUser::Waits::Sleep;
     DesktopRequest desktop = DesktopRequest::Log;
     std::optional<qint64> maxLines;
+    // Every Wai waits its time divided by this (runspeed.h).
+    double speed = runspeed::kNormal;
     // The name as the system gave it: a name that is not valid UTF-8 must still open. The task
     // file to run or check, or the file a recording goes to.
     QByteArray file;

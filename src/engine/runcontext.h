@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/machine.h"
+#include "platform/runspeed.h"
 #include "platform/userinteraction.h"
 
 namespace velmorin {
@@ -29,6 +30,8 @@ public:
     RunControl& control;
     Clock& clock;
     LineCache lines;
+    // Every Wai waits its time divided by this (runspeed.h); the pauses of strokes do not change.
+    double speed = runspeed::kNormal;
 
     // Missing variables are reported in a message box.
     void message(const QString& text) override { ui.message(text); }

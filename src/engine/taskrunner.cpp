@@ -28,6 +28,7 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_host.showStoreWindows();
     m_ctx.vars.clear();
     m_ctx.keep.reset();
+    m_ctx.speed = runspeed::allowed(options.speed) ? options.speed : runspeed::kNormal;
 
     m_ctx.desktop.beginRun([this] { return m_ctx.stopping(); });
     m_ctx.watchRequests();

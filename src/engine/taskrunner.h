@@ -28,6 +28,9 @@ struct RunOptions {
     // How often the run yields to the window system and looks at the drive count. Far below
     // what a person notices, far above what a line costs.
     std::chrono::microseconds pollInterval{500};
+    // Every Wai waits its time divided by this factor, from 0.1 to 100 (runspeed.h); nothing else
+    // changes, not the order of events nor the stroke of a key. A factor out of range runs at 1.
+    double speed = runspeed::kNormal;
 };
 
 enum class RunOutcome : quint8 {

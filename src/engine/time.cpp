@@ -2,6 +2,9 @@
 #include "engine/messages.h"
 #include "language/number.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace velmorin {
 
 void Run_Wai(int&, const DecodedLine& line, RunContext& ctx) {
@@ -12,7 +15,10 @@ void Run_Wai(int&, const DecodedLine& line, RunContext& ctx) {
         ctx.ui.message(msg::kWaitString);
         return;
     }
-    ctx.Wait_Ms(readNumber(value));
+    // Held among the finite numbers, as every number a line reads: the largest one, slowed down,
+    // would be infinite.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    ctx.Wait_Ms(std::clamp(readNumber(value) / ctx.speed, -kLargest, kLargest));
 }
 
 void Run_Tim(int&, const DecodedLine& line, RunContext& ctx) {

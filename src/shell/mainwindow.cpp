@@ -451,7 +451,9 @@ void MainWindow::run() {
     TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_machine, m_user, this, systemClock(),
                       &m_control);
     m_runner = &runner;
-    const RunOutcome outcome = runner.run();
+    RunOptions options;
+    options.speed = m_runSpeed;
+    const RunOutcome outcome = runner.run(options);
     m_runner = nullptr;
     if (outcome != RunOutcome::Ended) {
         showRunningLine();

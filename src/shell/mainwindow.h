@@ -72,6 +72,8 @@ public:
     QMenu* runMenu() const { return m_startMenu; }
     // A recording is going: no run may start, and the status bar says so.
     void setRecording(bool recording);
+    // The speed of the next run started here (RunOptions::speed).
+    void setRunSpeed(double speed) { m_runSpeed = speed; }
 
     // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
     // messages. Whether the task list now holds the file.
@@ -165,6 +167,7 @@ private:
     RunControl m_control;
     TaskRunner* m_runner = nullptr;
     bool m_recording = false;
+    double m_runSpeed = 1;
     // The list is kept as a recovery copy already: closing asks nothing.
     bool m_endingBySignal = false;
     // The recovery copy the list was restored from, until the list is safe.

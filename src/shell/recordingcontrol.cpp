@@ -1,5 +1,6 @@
 #include "shell/recordingcontrol.h"
 
+#include "platform/settingsfile.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/tasklistwindow.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -17,11 +17,6 @@ namespace velmorin {
 namespace {
 
 const QString kThresholdKey = QStringLiteral("recording/pauseThresholdMs");
-
-// The program's own settings file, named here so it does not depend on the application object.
-QSettings settings() {
-    return QSettings(QStringLiteral("velmorin"), QStringLiteral("velmorin2"));
-}
 constexpr int kMaxThresholdMs = 60000;
 
 }  // namespace
@@ -53,8 +48,8 @@ RecordingControl::RecordingControl(MainWindow& window, MessageBoxes& boxes, Inpu
         for (QAction* a : {m_start, m_stop})
             a->setToolTip(unavailable);
     }
-    m_pauseThresholdMs =
-        qBound(0, settings().value(kThresholdKey, m_pauseThresholdMs).toInt(), kMaxThresholdMs);
+    m_pauseThresholdMs = qBound(
+        0, programSettings().value(kThresholdKey, m_pauseThresholdMs).toInt(), kMaxThresholdMs);
     m_own.atPosition = [](QPoint at) { return QApplication::topLevelAt(at) != nullptr; };
     m_own.haveFocus = [] { return QApplication::activeWindow() != nullptr; };
 
@@ -77,7 +72,7 @@ RecordingControl::~RecordingControl() {
 
 void RecordingControl::setPauseThresholdMs(int ms) {
     m_pauseThresholdMs = qBound(0, ms, kMaxThresholdMs);
-    settings().setValue(kThresholdKey, m_pauseThresholdMs);
+    programSettings().setValue(kThresholdKey, m_pauseThresholdMs);
 }
 
 void RecordingControl::askPauseThreshold() {

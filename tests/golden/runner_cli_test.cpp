@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -178,6 +179,20 @@ TEST_F(RunnerProcess, ASignalStopsTheRunAndLetsGoOfWhatIsHeld) {
     }
 }
 
+// A real wait at 4 ×: more than a quarter of its time, and far less than the whole.
+TEST_F(RunnerProcess, WaitsItsTimeDividedBySpeed) {
+    const QString task = writeTask(QStringLiteral(u"Wai：[ 4000 ] ミリ秒停止する\r\n").toUtf8());
+    QElapsedTimer timer;
+    QProcess runner;
+    start(runner, {QStringLiteral("--utf8"), QStringLiteral("--speed"), QStringLiteral("4"), task});
+    timer.start();
+    finish(runner);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_GT(elapsed, 1000);
+    EXPECT_LT(elapsed, 4000);
+}
+
 TEST_F(RunnerProcess, OpensAFileWhoseNameIsNoValidUtf8) {
     const QByteArray name = m_dir.path().toUtf8() + "/task\xff.vt2";
     writeNative(name, "Wai：[ 1 ] ミリ秒停止する\r\n");
@@ -338,6 +353,31 @@ TEST_F(RunnerProcess, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
          2,
          "",
          "--check と --max-lines は一緒に指定できません"},
+        {"a check runs nothing: no wait to speed up",
+         {QStringLiteral("--check"), QStringLiteral("--speed=2"), task},
+         2,
+         "",
+         "--check と --speed は一緒に指定できません"},
+        {"a speed of 0",
+         {QStringLiteral("--speed"), QStringLiteral("0"), task},
+         2,
+         "",
+         "--speed には 0.1 から 100 までの倍率を指定します ('0' は使えません)"},
+        {"a speed of 0.09",
+         {QStringLiteral("--speed"), QStringLiteral("0.09"), task},
+         2,
+         "",
+         "--speed には 0.1 から 100 までの倍率を指定します ('0.09' は使えません)"},
+        {"a speed of 101",
+         {QStringLiteral("--speed"), QStringLiteral("101"), task},
+         2,
+         "",
+         "--speed には 0.1 から 100 までの倍率を指定します ('101' は使えません)"},
+        {"a speed of abc",
+         {QStringLiteral("--speed"), QStringLiteral("abc"), task},
+         2,
+         "",
+         "--speed には 0.1 から 100 までの倍率を指定します ('abc' は使えません)"},
         {"--record takes no task file",
          {QStringLiteral("--record"), QStringLiteral("new.vt2"), task},
          2,

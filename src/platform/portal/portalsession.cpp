@@ -1,13 +1,13 @@
 #include "platform/portal/portalsession.h"
 
 #include "platform/eventloopwait.h"
+#include "platform/settingsfile.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QSettings>
 
 #include <memory>
 
@@ -92,7 +92,7 @@ QList<Stream> streamsOf(const QVariant& value) {
 
 TokenStore settingsTokenStore() {
     const auto settings = [] {
-        return std::make_unique<QSettings>(QStringLiteral("velmorin"), QStringLiteral("velmorin2"));
+        return std::make_unique<QSettings>(kSettingsOrganisation, kSettingsApplication);
     };
     const QString key = QStringLiteral("portal/restoreToken");
     return {.load = [=] { return settings()->value(key).toString(); },
