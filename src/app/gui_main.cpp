@@ -4,31 +4,26 @@
 #include "app/bindingscli.h"
 #include "app/displaycheck.h"
 #include "app/guicommandline.h"
+#include "app/runrequests.h"
 #include "dialogs/commandwindows.h"
-#include "platform/linux/endsignals.h"
-#include "platform/linux/runlistener.h"
 #include "platform/linux/runregistry.h"
 #include "platform/localmachine.h"
 #include "platform/session/desktopsession.h"
 #include "platform/wayland/displayprobe.h"
 #include "platform/wayland/windowframes.h"
 #include "platform/x11/displayprobe.h"
-#include "platform/x11/stopkey.h"
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
 #include "shell/focussettle.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
-#include "shell/recordingcontrol.h"
 #include "shell/speedmenu.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QStatusBar>
 
 #include <chrono>
 #include <cstdio>
@@ -66,15 +61,25 @@ void startWith(velmorin::MainWindow& window, const velmorin::GuiOptions& options
         window.run();
 }
 
-// The 実行 menu's recording: the whole desktop's input is readable on X11 only.
-void addRecording(velmorin::MainWindow& window, velmorin::MessageBoxes& boxes,
-                  velmorin::X11Capture& capture, bool records) {
-    new velmorin::RecordingControl(
-        window, boxes, records ? &capture : nullptr,
-        records
-            ? QString()
-            : QStringLiteral(u"このセッションでは記録できません。Wayland には、デスクトップ全体の"
-                             u"入力をプログラムに見せるプロトコルがありません。"));
+// The parts of the main window that depend on the session: the recording (the whole desktop's
+// input is readable on X11 only) and the desktop named in the status bar.
+velmorin::MainWindow::Parts windowParts(const velmorin::BackendChoice& choice,
+                                        velmorin::X11Capture& capture) {
+    const bool records = choice.can.records;
+    return {
+        .recording =
+            velmorin::MainWindow::Parts::Recording{
+                .capture = records ? &capture : nullptr,
+                .unavailable =
+                    records
+                        ? QString()
+                        : QStringLiteral(u"このセッションでは記録できません。Wayland には、"
+                                         u"デスクトップ全体の入力をプログラムに見せるプロトコルが"
+                                         u"ありません。")},
+        .desktop =
+            velmorin::MainWindow::Parts::DesktopName{.name = velmorin::desktopLabel(choice),
+                                                     .tooltip = velmorin::desktopTooltip(choice)},
+    };
 }
 
 }  // namespace
@@ -167,14 +172,9 @@ int main(int argc, char** argv) {
     // Before the window, so it outlives the recording control that stops it.
     velmorin::X11Capture capture;
     velmorin::LocalMachine machine;
-    velmorin::MainWindow window(desktop, machine, boxes);
-    addRecording(window, boxes, capture, can.records);
+    velmorin::MainWindow window(desktop, machine, boxes, {}, windowParts(session.choice, capture));
     new velmorin::SpeedMenu(window);
     mainWindow = &window;
-    auto* desktopLabel = new QLabel(velmorin::desktopLabel(session.choice));
-    desktopLabel->setObjectName(QStringLiteral("DesktopLabel"));
-    desktopLabel->setToolTip(velmorin::desktopTooltip(session.choice));
-    window.statusBar()->addPermanentWidget(desktopLabel);
     auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         // Neither a dialog nor a message box may be minimised away from its owner.
@@ -185,38 +185,24 @@ int main(int argc, char** argv) {
         commandWindows->setPrepareDialog(keepInReach);
         boxes.setPrepareWindow(keepInReach);
     }
-    // Run control from outside: the stop key (X11), `velmorin2 --stop` and the rest, signals.
-    velmorin::RunControl& control = window.runControl();
-    velmorin::StopKey stopKey;
-    // The key's press arrives while the keyboard is frozen for it: what the run holds is let go
-    // of now, so the releases reach the window in front before the key's own release is taken.
-    stopKey.setOnPress([&control, &desktop] {
-        control.request(velmorin::ControlRequest::Stop);
-        desktop.releaseAll();
-    });
+    // Run control from outside: `velmorin2 --stop` and the rest, the stop key (X11) for the
+    // length of each run, signals. A signal ends the run and lets go of what it holds; the
+    // window then keeps a changed list and ends. Whatever holds the window up after that, busy or
+    // blocked, the process is gone within a second.
+    velmorin::RunRequests requests(
+        window.runControl(),
+        {.program = "velmorin2",
+         .unreachable = QStringLiteral(u"velmorin2 --stop はこのプログラムに届きません"),
+         .onSignal = velmorin::ControlRequest::End,
+         .exitWithin = std::chrono::milliseconds(900)});
+    requests.listen(can, [&window](int) { window.endBySignal(); });
     QObject::connect(&window, &velmorin::MainWindow::runPhaseChanged, &window,
-                     [&](velmorin::MainWindow::RunPhase phase) {
-                         if (!can.globalStopKey)
-                             return;
-                         if (phase == velmorin::MainWindow::RunPhase::Ended) {
-                             stopKey.release();
-                             return;
-                         }
-                         for (const QString& problem : stopKey.grab())
-                             std::fprintf(stderr, "velmorin2: %s\n",
-                                          problem.toLocal8Bit().constData());
+                     [&requests](velmorin::RunPhase phase) {
+                         if (phase == velmorin::RunPhase::Started)
+                             requests.grabStopKey();
+                         else
+                             requests.releaseStopKey();
                      });
-    velmorin::RunListener registry(
-        [&control](velmorin::ControlRequest request) { return control.request(request); });
-    if (QString error; !registry.listen(error))
-        std::fprintf(stderr, "velmorin2: velmorin2 --stop はこのプログラムに届きません: %s\n",
-                     error.toLocal8Bit().constData());
-    // The handler itself stops the run; the window then lets go, keeps a changed list and ends.
-    // Whatever holds the window up after that, busy or blocked, the process is gone within a
-    // second.
-    const velmorin::EndSignals endSignals(
-        control.endFlag(), [&window](int) { window.endBySignal(); },
-        std::chrono::milliseconds(900));
 
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
@@ -226,7 +212,7 @@ int main(int argc, char** argv) {
             &window,
             [&window, options] {
                 // A signal that closed the question ends the program.
-                if (!window.offerRecovery() && velmorin::EndSignals::first() == 0)
+                if (!window.offerRecovery() && velmorin::RunRequests::signalled() == 0)
                     startWith(window, options);
             },
             Qt::QueuedConnection);
@@ -239,5 +225,6 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     // As a shell reports a program a signal ended, as velmorin2-run does: a script can tell a
     // kill from a close.
-    return velmorin::EndSignals::first() != 0 ? 128 + velmorin::EndSignals::first() : status;
+    const int signal = velmorin::RunRequests::signalled();
+    return signal != 0 ? 128 + signal : status;
 }

@@ -3,20 +3,18 @@
 #include "app/commandline.h"
 #include "app/recordcli.h"
 #include "app/runneroptions.h"
+#include "app/runrequests.h"
 #include "engine/taskrunner.h"
 #include "language/checker.h"
 #include "language/keepstore.h"
 #include "language/taskcodec.h"
 #include "language/variabletable.h"
-#include "platform/linux/endsignals.h"
-#include "platform/linux/runlistener.h"
 #include "platform/localmachine.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/logmachine.h"
 #include "platform/log/recordinguser.h"
 #include "platform/session/desktopsession.h"
 #include "platform/taskdisk.h"
-#include "platform/x11/stopkey.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -124,18 +122,22 @@ QString platformFor(DesktopRequest request) {
 // Runs on the real desktop, recording as the log desktop does. A backend asked for by name that
 // the session does not offer is a usage error; with auto, a session nothing drives runs, and the
 // first line that needs the desktop stops the run with the reason. `velmorin2 --stop` and the
-// rest reach the run through the registry, and on X the program's stop key stops it too.
+// rest reach the run through the registry, and on X the program's stop key stops it too. The
+// application object APP is made here, and outlives REQUESTS, whose listener it serves.
 template <typename Run>
-std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& control, EventSink& sink,
-                                       std::FILE* err, const Run& run) {
+std::optional<RunOutcome> runOnDesktop(const Options& options,
+                                       std::unique_ptr<QCoreApplication>& app,
+                                       RunRequests& requests, EventSink& sink, std::FILE* err,
+                                       const Run& run) {
     static char programName[] = "velmorin2-run";
     static char platformOption[] = "-platform";
     static char platformName[] = "xcb";
     static char* fakeArgv[] = {programName, platformOption, platformName, nullptr};
-    int fakeArgc = 1;
+    // The application keeps a reference to it.
+    static int fakeArgc;
+    fakeArgc = 1;
     // The toolkit ends the process when it finds no X display, so it starts only once the
     // desktop is open; a backend that needs the event loop before that asks for it.
-    std::unique_ptr<QCoreApplication> app;
     DesktopHooks hooks;
     hooks.needEventLoop = [&] { app = std::make_unique<QCoreApplication>(fakeArgc, fakeArgv); };
     DesktopSession session = openDesktop(options.desktop, platformFor(options.desktop), hooks);
@@ -159,23 +161,11 @@ std::optional<RunOutcome> runOnDesktop(const Options& options, RunControl& contr
     RecordingUser user(sink, options.waits == RecordingUser::Waits::Instant
                                  ? RecordingUser::Waits::Instant
                                  : RecordingUser::Waits::EventLoop);
-    RunListener registry([&control](ControlRequest request) { return control.request(request); });
-    if (QString error; !registry.listen(error))
-        printError(err, QStringLiteral(u"velmorin2 --stop はこの実行に届きません: %1").arg(error));
-    std::optional<StopKey> stopKey;
-    if (session.choice.can.globalStopKey) {
-        stopKey.emplace();
-        stopKey->setOnPress([&control, &desktop] {
-            control.request(ControlRequest::Stop);
-            desktop.releaseAll();
-        });
-        for (const QString& problem : stopKey->grab())
-            std::fprintf(err, "velmorin2-run: %s\n", problem.toLocal8Bit().constData());
-    }
+    requests.listen(session.choice.can);
+    requests.grabStopKey();
     const RunOutcome outcome = run(desktop, machine, user);
     // The record is out; the stop key's release is taken before the grab ends with the process.
-    if (stopKey)
-        stopKey->releaseBeforeEnd();
+    requests.releaseStopKeyBeforeExit();
     // Text a Cls left on the clipboard stays there once the runner has ended.
     keepClipboardAfterExit(session);
     return outcome;
@@ -210,9 +200,14 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     runOptions.maxLines = options->maxLines;
     runOptions.speed = options->speed;
     RunControl control;
+    std::unique_ptr<QCoreApplication> app;
     // A signal stops the run before its next line, from the handler itself; the stores are
     // printed and the exit status names the signal.
-    const EndSignals signals(control.stopFlag());
+    RunRequests requests(control,
+                         {.program = "velmorin2-run",
+                          .unreachable = QStringLiteral(u"velmorin2 --stop はこの実行に届きません"),
+                          .onSignal = ControlRequest::Stop,
+                          .err = err});
     std::optional<RunOutcome> outcome;
     bool fellShort = false;
     // A record nobody can read any more ends the run: what follows would go unseen. The record
@@ -229,7 +224,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
     };
 
     if (options->desktop != DesktopRequest::Log) {
-        outcome = runOnDesktop(*options, control, sink, err, run);
+        outcome = runOnDesktop(*options, app, requests, sink, err, run);
         if (!outcome)
             return kUsageError;
     } else {
@@ -247,7 +242,7 @@ int runCommandLine(const QByteArrayList& arguments, std::FILE* in, std::FILE* ou
         case RunOutcome::StopAsked:
             // As a shell reports a program a signal ended; the stop key and --stop count as an
             // interrupt.
-            return 128 + (EndSignals::first() != 0 ? EndSignals::first() : SIGINT);
+            return 128 + (RunRequests::signalled() != 0 ? RunRequests::signalled() : SIGINT);
         case RunOutcome::DesktopRefused:
         case RunOutcome::ValueTooLong:
             // Something was not done: a script must not read it as success.

@@ -78,10 +78,9 @@ public:
     double reseededRandom();
 
     // The program is ending (Fin, or the user closed the main window): the run stops at once.
-    void requestEnd() { m_endRequested = true; }
-    bool endRequested() const { return m_endRequested; }
+    void requestEnd() { control.request(ControlRequest::End); }
     // The run is to end now: the program is ending or a stop was asked for.
-    bool stopping() const { return m_endRequested || control.stopRequested(); }
+    bool stopping() const { return control.stopRequested(); }
 
     // Whether the desktop can act. When it cannot, says why once and stops the run at this line:
     // pretending to type or click would only hide that nothing happens.
@@ -145,7 +144,6 @@ private:
     static constexpr double kHoldSliceMs = 1000;
 
     quint64 m_randomState;
-    bool m_endRequested = false;
     bool m_desktopRefused = false;
     bool m_shortfall = false;
     bool m_valueTooLong = false;  // a value, or the stores together, would pass their limit

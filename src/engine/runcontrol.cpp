@@ -1,8 +1,12 @@
 #include "engine/runcontrol.h"
 
+#include "platform/desktop.h"
+
 namespace velmorin {
 
-bool RunControl::request(ControlRequest request) {
+bool RunControl::request(ControlRequest request, LetGo when) {
+    if (request == ControlRequest::End)
+        m_ending.store(true, std::memory_order_relaxed);
     if (!active())
         return false;
     switch (request) {
@@ -23,21 +27,34 @@ bool RunControl::request(ControlRequest request) {
         case ControlRequest::Step:
             step();
             break;
+        case ControlRequest::End:
+            break;
     }
+    if (when == LetGo::Now && stopRequested())
+        letGo();
     if (m_waker)
         m_waker(request);
     return true;
 }
 
-void RunControl::beginRun() {
+void RunControl::beginRun(Desktop& desktop) {
+    m_desktop = &desktop;
     m_mode.store(Mode::Running, std::memory_order_relaxed);
     m_steps.store(0, std::memory_order_relaxed);
     m_active.store(true, std::memory_order_relaxed);
 }
 
 void RunControl::endRun() {
+    // A run that ended between a press and its release must not leave a key or button down.
+    letGo();
+    m_desktop = nullptr;
     m_active.store(false, std::memory_order_relaxed);
     m_stop.store(false, std::memory_order_relaxed);
+}
+
+void RunControl::letGo() {
+    if (m_desktop)
+        m_desktop->releaseAll();
 }
 
 void RunControl::step() {

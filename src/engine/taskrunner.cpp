@@ -22,7 +22,7 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     if (!m_ctx.ui.question(msg::kStartQuestion))
         return RunOutcome::Cancelled;
 
-    m_control.beginRun();
+    m_control.beginRun(m_ctx.desktop);
     m_host.lockEditing();
     m_host.closeCommandWindows();
     m_host.showStoreWindows();
@@ -33,10 +33,9 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_ctx.desktop.beginRun([this] { return m_ctx.stopping(); });
     m_ctx.watchRequests();
     const RunOutcome outcome = loop(options);
+    // What the run still holds is let go of there.
     m_control.endRun();
     m_ctx.ui.watchRequests({});
-    // A run that ended between a press and its release must not leave a key or button down.
-    m_ctx.desktop.releaseAll();
     m_ctx.desktop.endRun();
     if (outcome == RunOutcome::Finished)
         m_ctx.ui.message(msg::kFinished);
@@ -61,7 +60,7 @@ RunOutcome TaskRunner::loop(const RunOptions& options) {
 
     // Why the run ends now, if it does: the program's end before a stop.
     const auto ending = [&ctx]() -> std::optional<RunOutcome> {
-        if (ctx.endRequested() || ctx.control.endRequested())
+        if (ctx.control.endRequested())
             return RunOutcome::Ended;
         if (ctx.control.stopRequested())
             return RunOutcome::StopAsked;

@@ -16,6 +16,8 @@ enum class ControlRequest : std::uint8_t {
     Resume,
     Step,         // while held, exactly one more line runs
     TogglePause,  // pause a going run, resume a held one
+    End,          // the program is ending (Fin, its window closed, a signal): the run ends without
+                  // the stop's report; never sent between processes
 };
 
 // The words the requests travel as between processes.

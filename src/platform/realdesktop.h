@@ -43,8 +43,9 @@ private:
 };
 
 // The base of every desktop on a real session (X11, wlroots, the portal, and the session nothing
-// can drive). What is held, letting go of it, the program's own windows and the mouse flags are
-// handled here once; a backend only translates a key or button into its window system's terms.
+// can drive), and of the log desktop that records for one. What is held, letting go of it, the
+// program's own windows and the mouse flags are handled here once; a backend only translates a
+// key or button into its window system's terms.
 class RealDesktop : public Desktop {
 public:
     // Called with the foreground window before a close request goes out: returns true when the

@@ -52,8 +52,12 @@ void GuiUser::waitMs(double ms) {
 }
 
 void GuiUser::requestArrived(ControlRequest request) {
-    m_wait.wake();
-    if (request == ControlRequest::Stop)
+    // The program's end cuts every wait short from now on, not just the one in progress.
+    if (request == ControlRequest::End)
+        m_wait.interrupt();
+    else
+        m_wait.wake();
+    if (request == ControlRequest::Stop || request == ControlRequest::End)
         m_boxes.closeOpenBox();
 }
 

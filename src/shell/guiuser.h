@@ -31,10 +31,8 @@ public:
     void waitMs(double ms) override;
     void endProgram() override;
 
-    // The program is ending: a wait in progress returns at once, and so does every later one.
-    void interrupt() { m_wait.interrupt(); }
-    // A request was just stored for the run: the wait in progress looks at once, and a stop
-    // closes the run's open message box.
+    // A request was just stored for the run: the wait in progress looks at once, a stop or the
+    // program's end closes the run's open message box, and the end cuts every later wait short.
     void requestArrived(ControlRequest request);
     // A new run may wait again.
     void reset() { m_wait.reset(); }

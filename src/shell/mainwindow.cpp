@@ -1,10 +1,9 @@
 #include "shell/mainwindow.h"
 
-#include "platform/desktop.h"
 #include "shell/appearance.h"
 #include "shell/checkwindow.h"
-#include "shell/focussettle.h"
 #include "shell/messageboxes.h"
+#include "shell/recordingcontrol.h"
 #include "shell/storewindow.h"
 #include "shell/taskfilemessages.h"
 #include "shell/tasklistwindow.h"
@@ -35,12 +34,6 @@ const QString kMissingFile = QStringLiteral(u"ファイルが存在しません"
 const QString kUtf8Notice = QStringLiteral(
     u"このファイルはUTF-8で書かれています\r\n"
     u"保存するときはShift_JIS（コードページ932）で保存します");
-const QString kStopped = QStringLiteral(u"中断しました");
-const QString kPauseCaption = QStringLiteral(u"一時停止(&P)");
-const QString kResumeCaption = QStringLiteral(u"再開(&P)");
-const QString kRunningState = QStringLiteral(u"実行中 (%1行目)");
-const QString kPausedState = QStringLiteral(u"一時停止中");
-const QString kRecordingState = QStringLiteral(u"記録中");
 const QString kSaveQuestion =
     QStringLiteral(u"作業内容の変更が保存されていません\r\n保存しますか？");
 
@@ -67,20 +60,14 @@ QString chooseWithDialog(QWidget* parent, MainWindow::FileDialogMode mode) {
 }  // namespace
 
 MainWindow::MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, FileChooser chooser,
-                       QWidget* parent)
+                       Parts parts, QWidget* parent)
     : QMainWindow(parent),
-      m_desktop(desktop),
-      m_machine(machine),
       m_boxes(boxes),
       m_chooser(chooser ? std::move(chooser) : FileChooser(chooseWithDialog)),
-      m_user(*this, boxes) {
+      m_parts(std::move(parts)),
+      m_runs(new WindowRunHost(*this, *this, desktop, machine, boxes)) {
     setObjectName(QStringLiteral("Parent"));
-    m_user.setShowRunningLine([this] { showRunningLine(); });
-    m_user.setEndProgram([this] { close(); });
-    m_control.setWaker([this](ControlRequest request) {
-        m_user.requestArrived(request);
-        showRunState();
-    });
+    connect(m_runs, &WindowRunHost::phaseChanged, this, &MainWindow::runPhaseChanged);
 
     createActions();
     createMenus();
@@ -134,18 +121,12 @@ void MainWindow::createActions() {
                              &MainWindow::showVariables);
     m_showKeep = action("L2_Keep", u"変数保管庫(&K)", QKeySequence(Qt::CTRL | Qt::Key_K),
                         &MainWindow::showKeep);
-    m_run = action("L2_Run", u"開始(&R)", QKeySequence(Qt::Key_F5), &MainWindow::run);
+    // The run's own entries are its host's; 開始 runs the task list.
+    connect(m_runs->startAction(), &QAction::triggered, this, &MainWindow::run);
     m_check = action("L2_Check", u"検査(&C)", QKeySequence(Qt::Key_F7), &MainWindow::check);
-    // Esc and Pause stop too while our window has the keyboard; the menu shows Shift+F5.
-    m_stop =
-        action("L2_Stop", u"停止(&T)", QKeySequence(Qt::SHIFT | Qt::Key_F5), &MainWindow::stopRun);
-    m_stop->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F5), QKeySequence(Qt::Key_Escape),
-                          QKeySequence(Qt::Key_Pause)});
-    m_pause =
-        action("L2_Pause", u"一時停止(&P)", QKeySequence(Qt::Key_F6), &MainWindow::togglePause);
-    m_step = action("L2_Step", u"1行実行(&E)", QKeySequence(Qt::Key_F10), &MainWindow::stepRun);
-    for (QAction* control : {m_stop, m_pause, m_step})
-        control->setEnabled(false);
+    if (m_parts.recording)
+        m_recording = new RecordingControl(*this, m_boxes, m_parts.recording->capture,
+                                           m_parts.recording->unavailable);
 }
 
 void MainWindow::createMenus() {
@@ -161,7 +142,15 @@ void MainWindow::createMenus() {
 
     m_startMenu = menuBar()->addMenu(QStringLiteral(u"実行(&S)"));
     m_startMenu->setObjectName(QStringLiteral("L1_Start"));
-    m_startMenu->addActions({m_run, m_pause, m_step, m_stop, m_check});
+    m_startMenu->addAction(m_runs->startAction());
+    m_startMenu->addActions(m_runs->controlActions());
+    m_startMenu->addAction(m_check);
+    if (m_recording) {
+        m_startMenu->addSeparator();
+        m_startMenu->addActions(m_recording->actions());
+        // Where the session cannot be recorded, the entries' tooltips say why.
+        m_startMenu->setToolTipsVisible(true);
+    }
     // Qt leaves the menu bar in keyboard mode when a menu opened with the mouse is closed with
     // Esc: a letter typed next, by the user or by a run, would open a menu or choose an entry.
     for (QMenu* menu : {m_fileMenu, panelMenu, m_startMenu})
@@ -177,10 +166,15 @@ void MainWindow::leaveMenuKeyboardMode() {
 }
 
 void MainWindow::createStatusBar() {
-    // What the run is doing, where the user looks; empty while nothing runs.
-    m_runState = new QLabel;
-    m_runState->setObjectName(QStringLiteral("RunState"));
-    statusBar()->addWidget(m_runState);
+    // What the run is doing, where the user looks; empty while nothing runs. A recording's
+    // countdown shows over it as a message.
+    statusBar()->addWidget(m_runs->stateLabel());
+    if (m_parts.desktop) {
+        auto* desktop = new QLabel(m_parts.desktop->name);
+        desktop->setObjectName(QStringLiteral("DesktopLabel"));
+        desktop->setToolTip(m_parts.desktop->tooltip);
+        statusBar()->addPermanentWidget(desktop);
+    }
 }
 
 QMdiSubWindow* MainWindow::addPanel(QWidget* panel, QPoint position, panels::OnClose onClose,
@@ -445,60 +439,9 @@ void MainWindow::showRunningLine() {
 }
 
 void MainWindow::run() {
-    if (running() || m_recording)
-        return;
-    m_user.reset();
-    TaskRunner runner(m_tasks, m_vars, m_keep, m_desktop, m_machine, m_user, this, systemClock(),
-                      &m_control);
-    m_runner = &runner;
     RunOptions options;
     options.speed = m_runSpeed;
-    const RunOutcome outcome = runner.run(options);
-    m_runner = nullptr;
-    if (outcome != RunOutcome::Ended) {
-        showRunningLine();
-        refreshStores();
-    }
-    showRunState();
-}
-
-void MainWindow::stopRun() {
-    m_control.request(ControlRequest::Stop);
-}
-
-void MainWindow::pauseRun() {
-    m_control.request(ControlRequest::Pause);
-}
-
-void MainWindow::resumeRun() {
-    m_control.request(ControlRequest::Resume);
-}
-
-void MainWindow::togglePause() {
-    m_control.request(ControlRequest::TogglePause);
-}
-
-void MainWindow::stepRun() {
-    m_control.request(ControlRequest::Step);
-}
-
-void MainWindow::showRunState() {
-    const bool held = running() && m_control.mode() != RunControl::Mode::Running;
-    m_pause->setText(held ? kResumeCaption : kPauseCaption);
-    QString state;
-    if (running() && m_control.active())
-        state = held ? kPausedState : kRunningState.arg(std::max(m_tasks.runningLine(), 0) + 1);
-    else if (m_recording)
-        state = kRecordingState;
-    if (m_runState->text() != state)
-        m_runState->setText(state);
-}
-
-void MainWindow::setRecording(bool recording) {
-    m_recording = recording;
-    // A run started while recording would record its own synthetic input.
-    m_run->setEnabled(!recording && !running());
-    showRunState();
+    m_runs->run(m_tasks, m_vars, m_keep, options);
 }
 
 void MainWindow::timerTick() {
@@ -508,23 +451,21 @@ void MainWindow::timerTick() {
     // No close deletes the panel; should anything else, a tick must not use it.
     if (m_taskList)
         m_taskList->showPosition();
-    showRunState();
+    m_runs->showState();
 }
 
-void MainWindow::lockEditing() {
-    // Keys a run types into our own windows drive nothing but the run-control keys.
-    qApp->installEventFilter(this);
-    m_storeTimer->start();
-    m_taskList->setEditingEnabled(false);
-    m_fileMenu->setEnabled(false);
-    m_showTool->setEnabled(false);
-    // The run menu stays: it holds the entries that stop, pause and step the run.
-    for (QAction* locked : {m_run, m_check})
-        locked->setEnabled(false);
-    for (QAction* control : {m_stop, m_pause, m_step})
-        control->setEnabled(true);
-    showRunState();
-    Q_EMIT runPhaseChanged(RunPhase::Started);
+void MainWindow::setEditingEnabled(bool enabled) {
+    // During a run only the store windows change, at the screen's pace.
+    if (enabled) {
+        m_storeTimer->stop();
+        refreshStores();
+    } else {
+        m_storeTimer->start();
+    }
+    m_taskList->setEditingEnabled(enabled);
+    m_fileMenu->setEnabled(enabled);
+    m_showTool->setEnabled(enabled);
+    m_check->setEnabled(enabled);
 }
 
 void MainWindow::closeCommandWindows() {
@@ -535,56 +476,6 @@ void MainWindow::closeCommandWindows() {
 void MainWindow::showStoreWindows() {
     showVariables();
     showKeep();
-    // The panels took the focus; the run's first click must not lose the keyboard to that.
-    waitForFocusToSettle(this);
-}
-
-void MainWindow::unlockEditing() {
-    qApp->removeEventFilter(this);
-    m_storeTimer->stop();
-    refreshStores();
-    Q_EMIT runPhaseChanged(RunPhase::Ended);
-    m_taskList->setEditingEnabled(true);
-    m_fileMenu->setEnabled(true);
-    m_showTool->setEnabled(true);
-    m_run->setEnabled(!m_recording);
-    m_check->setEnabled(true);
-    for (QAction* control : {m_stop, m_pause, m_step})
-        control->setEnabled(false);
-    m_pause->setText(kPauseCaption);
-}
-
-bool MainWindow::runControlKey(const QKeyEvent& event) const {
-    const QKeySequence pressed(event.keyCombination());
-    for (const QAction* control : {m_stop, m_pause, m_step}) {
-        if (control->shortcuts().contains(pressed))
-            return true;
-    }
-    return false;
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            break;
-        default:
-            return QMainWindow::eventFilter(watched, event);
-    }
-    // A box the run shows waits for the user, who answers it with the keys as usual; a held
-    // run types nothing, so every key is the user's.
-    if (!m_runner || QApplication::activeModalWidget() != nullptr ||
-        m_control.mode() == RunControl::Mode::Paused ||
-        runControlKey(static_cast<QKeyEvent&>(*event)))
-        return QMainWindow::eventFilter(watched, event);
-    // Taken here, a key opens no menu, triggers no shortcut and edits nothing.
-    event->accept();
-    return true;
-}
-
-void MainWindow::reportStopped() {
-    m_user.message(kStopped);
 }
 
 bool MainWindow::mayClose() {
@@ -605,9 +496,8 @@ bool MainWindow::mayClose() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // During a run (the close box, Fin, or Dst on this window) the program ends at once, the
     // run with it. Otherwise a changed task list is not lost without a word.
-    if (m_runner) {
-        m_runner->requestEnd();
-        m_user.interrupt();
+    if (running()) {
+        m_runs->endRun();
     } else if (!m_endingBySignal && !mayClose()) {
         event->ignore();
         return;

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "engine/runcontrol.h"
-#include "engine/taskrunner.h"
 #include "language/keepstore.h"
 #include "language/variabletable.h"
-#include "shell/guiuser.h"
 #include "shell/panels.h"
+#include "shell/runhost.h"
 #include "shell/tasklistmodel.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAction;
-class QKeyEvent;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -29,13 +26,15 @@ struct Copy;
 
 class CheckWindow;
 class Desktop;
+class InputCapture;
 class MessageBoxes;
+class RecordingControl;
 class StoreWindow;
 class TaskListWindow;
 
-// The main window: the menus, the four panels as child windows, task files, the run, and the
-// 100 ms timer that bounds the task list and shows its position.
-class MainWindow final : public QMainWindow, private RunHost {
+// The main window: the menus, the four panels as child windows, task files, the run's host, and
+// the 100 ms timer that bounds the task list and shows its position.
+class MainWindow final : public QMainWindow, private RunEditor {
     Q_OBJECT
 
 public:
@@ -43,8 +42,27 @@ public:
     // Shows the file dialog and gives the chosen path, or an empty text when cancelled.
     using FileChooser = std::function<QString(QWidget* parent, FileDialogMode mode)>;
 
+    // The parts of the window that depend on the session it runs in. Without them (a test's
+    // window) it has no recording entries and names no desktop.
+    struct Parts {
+        struct Recording {
+            // What records the whole desktop's input; null where the session cannot be recorded,
+            // and `unavailable` then says why.
+            InputCapture* capture = nullptr;
+            QString unavailable;
+        };
+        std::optional<Recording> recording;
+        // The desktop the program drives, named at the right of the status bar, with what to
+        // know about it (how to stop a run there) as its tooltip.
+        struct DesktopName {
+            QString name;
+            QString tooltip;
+        };
+        std::optional<DesktopName> desktop;
+    };
+
     MainWindow(Desktop& desktop, Machine& machine, MessageBoxes& boxes, FileChooser chooser = {},
-               QWidget* parent = nullptr);
+               Parts parts = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // What the list is called before it has a file.
@@ -55,10 +73,14 @@ public:
     TaskListWindow& taskList();
     VariableTable& variables() { return m_vars; }
     KeepStore& keep() { return m_keep; }
-    bool running() const { return m_runner != nullptr; }
-    // Where every stop, pause and step request for the program's runs arrives, from the menu,
-    // the stop key, another process or a signal.
-    RunControl& runControl() { return m_control; }
+    bool running() const { return m_runs->running(); }
+    // The 実行 menu, which the speed entries join.
+    QMenu* runMenu() const { return m_startMenu; }
+    // The program's runs: their control, entries and state.
+    WindowRunHost& runs() { return *m_runs; }
+    RunControl& runControl() { return m_runs->control(); }
+    // The 実行 menu's recording, when the window has one.
+    RecordingControl* recording() const { return m_recording; }
     // Whether the task list changed since it was last opened, saved or cleared by New.
     bool modified() const { return m_modified == Modified::Yes; }
 
@@ -67,11 +89,8 @@ public:
         m_closeCommandWindows = std::move(close);
     }
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
-    enum class RunPhase : quint8 { Started, Ended };
-    // The 実行 menu, which the recording entries join.
-    QMenu* runMenu() const { return m_startMenu; }
     // A recording is going: no run may start, and the status bar says so.
-    void setRecording(bool recording);
+    void setRecording(bool recording) { m_runs->setRecording(recording); }
     // The speed of the next run started here (RunOptions::speed).
     void setRunSpeed(double speed) { m_runSpeed = speed; }
 
@@ -88,7 +107,7 @@ public:
 
 Q_SIGNALS:
     // A run starts (after its start question) or ends: the global stop key is held meanwhile.
-    void runPhaseChanged(velmorin::MainWindow::RunPhase phase);
+    void runPhaseChanged(velmorin::RunPhase phase);
 
 public:
     // The toolbox: a child window with a minimise and a close box, discarded when closed.
@@ -105,16 +124,10 @@ public Q_SLOTS:
     void showToolbox();
     void showVariables();
     void showKeep();
+    // Runs the task list on the window's stores.
     void run();
-    // Run control, from the menu, the stop key, the local socket; each does nothing when no
-    // run is going.
-    void stopRun();
-    void pauseRun();
-    void resumeRun();
-    void togglePause();
-    void stepRun();
-    // The program is asked to end by a signal: a run lets go of what it holds first, no
-    // question is asked, and a changed task list is kept as a recovery copy.
+    // The program is asked to end by a signal, whose request has reached the run: no question
+    // is asked, and a changed task list is kept as a recovery copy.
     void endBySignal();
     // Lists what the checker finds in the task list; choosing a finding selects its line.
     void check();
@@ -122,7 +135,6 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
@@ -140,33 +152,26 @@ private:
     bool mayClose();
     QMdiSubWindow* addPanel(QWidget* panel, QPoint position, panels::OnClose onClose,
                             Qt::WindowFlags frame = Qt::WindowTitleHint);
-    void showRunningLine();
-    void refreshStores();
     // Another task list starts: the findings of the last one go.
     void clearFindings();
+    void leaveMenuKeyboardMode();
 
-    // What a run does to the window around it.
-    void lockEditing() override;
+    // What a run does to the editor around it.
+    void setEditingEnabled(bool enabled) override;
     void closeCommandWindows() override;
     void showStoreWindows() override;
-    void unlockEditing() override;
-    void reportStopped() override;
-    void showRunState();
-    void leaveMenuKeyboardMode();
-    bool runControlKey(const QKeyEvent& event) const;
+    void showRunningLine() override;
+    void refreshStores() override;
 
-    Desktop& m_desktop;
-    Machine& m_machine;
     MessageBoxes& m_boxes;
     FileChooser m_chooser;
-    GuiUser m_user;
+    const Parts m_parts;
 
     TaskListModel m_tasks;
     VariableTable m_vars;
     KeepStore m_keep;
-    RunControl m_control;
-    TaskRunner* m_runner = nullptr;
-    bool m_recording = false;
+    WindowRunHost* m_runs = nullptr;
+    RecordingControl* m_recording = nullptr;
     double m_runSpeed = 1;
     // The list is kept as a recovery copy already: closing asks nothing.
     bool m_endingBySignal = false;
@@ -187,7 +192,6 @@ private:
     QMdiSubWindow* m_checkPanel = nullptr;
     QTimer* m_timer = nullptr;
     QTimer* m_storeTimer = nullptr;
-    QLabel* m_runState = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_startMenu = nullptr;
@@ -200,11 +204,7 @@ private:
     QAction* m_showTool = nullptr;
     QAction* m_showVariables = nullptr;
     QAction* m_showKeep = nullptr;
-    QAction* m_run = nullptr;
     QAction* m_check = nullptr;
-    QAction* m_stop = nullptr;
-    QAction* m_pause = nullptr;
-    QAction* m_step = nullptr;
 
     std::function<void()> m_closeCommandWindows;
     std::function<void()> m_showToolbox;

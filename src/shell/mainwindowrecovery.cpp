@@ -3,7 +3,6 @@
 
 #include "shell/mainwindow.h"
 
-#include "platform/desktop.h"
 #include "shell/messageboxes.h"
 #include "shell/recovery.h"
 
@@ -56,13 +55,8 @@ void MainWindow::dropRecoveryCopy() {
 }
 
 void MainWindow::endBySignal() {
-    // The handler has stopped the run already; what it holds is let go of before anything else.
-    m_control.request(ControlRequest::Stop);
-    if (m_runner) {
-        m_runner->requestEnd();
-        m_user.interrupt();
-        m_desktop.releaseAll();
-    }
+    // The signal's own request has reached the run before: it ends, and has let go of what it
+    // held.
     // A question open now (the recovery question at the start) goes unanswered.
     m_boxes.closeOpenBox();
     // A logout does not wait for a question: the changed list is kept for the next start. A list

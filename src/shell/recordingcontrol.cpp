@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QListView>
-#include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -40,10 +39,6 @@ RecordingControl::RecordingControl(MainWindow& window, MessageBoxes& boxes, Inpu
                     &RecordingControl::stopRecording);
     m_threshold = action("L2_RecordPause", u"記録の待機しきい値(&W)...", {},
                          &RecordingControl::askPauseThreshold);
-    QMenu* menu = m_window.runMenu();
-    menu->addSeparator();
-    menu->addActions({m_start, m_stop, m_threshold});
-    menu->setToolTipsVisible(true);
     if (!m_capture) {
         for (QAction* a : {m_start, m_stop})
             a->setToolTip(unavailable);
@@ -54,8 +49,8 @@ RecordingControl::RecordingControl(MainWindow& window, MessageBoxes& boxes, Inpu
     m_own.haveFocus = [] { return QApplication::activeWindow() != nullptr; };
 
     // No recording starts during a run: it would record the run's own synthetic input.
-    connect(&m_window, &MainWindow::runPhaseChanged, this, [this](MainWindow::RunPhase phase) {
-        m_runGoing = phase == MainWindow::RunPhase::Started;
+    connect(&m_window, &MainWindow::runPhaseChanged, this, [this](RunPhase phase) {
+        m_runGoing = phase == RunPhase::Started;
         updateActions();
     });
 

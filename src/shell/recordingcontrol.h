@@ -3,6 +3,7 @@
 #include "language/recording.h"
 #include "platform/inputcapture.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
@@ -20,6 +21,7 @@ class MessageBoxes;
 // The 実行 menu's recording: 記録開始 counts down in the status bar, then records what the user
 // does on the desktop until the stop key or 記録終了; the lines go to the end of the task list
 // as a dialog's OK puts them there, and what could not be recorded is told in a message box.
+// The window shows its entries.
 class RecordingControl final : public QObject {
     Q_OBJECT
 
@@ -37,6 +39,8 @@ public:
                      const QString& unavailable);
     ~RecordingControl() override;
 
+    // 記録開始, 記録終了 and the pause threshold, in the menu's order.
+    QList<QAction*> actions() const { return {m_start, m_stop, m_threshold}; }
     State state() const { return m_state; }
     void setCountdownSeconds(int seconds) { m_countdownSeconds = seconds; }
     void setPauseThresholdMs(int ms);

@@ -35,7 +35,7 @@ TEST(WlrootsCloseWait, AStopThroughTheRegistryEndsItAtOnce) {
     RunListener listener([&control](ControlRequest request) { return control.request(request); });
     QString error;
     ASSERT_TRUE(listener.listen(error)) << error.toStdString();
-    control.beginRun();
+    control.beginRun(desktop);
     desktop.beginRun([&control] { return control.stopRequested(); });
 
     // `velmorin2 --stop`, as another process sends it: it waits for the run's answer.

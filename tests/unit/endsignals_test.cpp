@@ -35,7 +35,7 @@ class EndSignalsEnding : public testing::TestWithParam<Ending> {};
 // planted pipe did; an interrupted read is restarted, so only the watchdog can end it.
 [[noreturn]] void blockedChild(int ready) {
     std::atomic<bool> flag{false};
-    const EndSignals signals(flag, {}, std::chrono::milliseconds(900));
+    const EndSignals signals(flag, std::chrono::milliseconds(900));
     int never[2];
     if (pipe(never) != 0)
         _exit(2);

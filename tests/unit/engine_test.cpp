@@ -180,6 +180,51 @@ TEST_F(RunTest, EndingDuringAWaitStopsTypingAtOnce) {
     }
 }
 
+// The stop key's press and a signal cannot wait for the loop: what the run holds is let go of
+// before their request returns, while the keyboard is still frozen for the key. Any other stop
+// lets go when the run has ended, as the program's end does.
+TEST_F(RunTest, ARequestThatCannotWaitLetsGoBeforeItReturns) {
+    const struct {
+        const char* name;
+        ControlRequest request;
+        RunControl::LetGo when;
+        const char* lastWhenTaken;
+        RunOutcome outcome;
+    } cases[] = {
+        {"the stop key", ControlRequest::Stop, RunControl::LetGo::Now, "key-up 65",
+         RunOutcome::StopAsked},
+        {"a signal ending the program", ControlRequest::End, RunControl::LetGo::Now, "key-up 65",
+         RunOutcome::Ended},
+        {"the menu's stop", ControlRequest::Stop, RunControl::LetGo::AtRunEnd, "wait 50",
+         RunOutcome::StopAsked},
+        {"a pause", ControlRequest::Pause, RunControl::LetGo::Now, "wait 50",
+         RunOutcome::StopAsked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        tasks.setLines({write::Ost(u"ABC"), write::Var(u"never")});
+        TaskRunner runner(tasks, vars, keep, desktop, machine, user, &host);
+        QString lastWhenTaken;
+        user.onWait = [&] {
+            // The first wait falls between the press of A and its release; a held run is
+            // stopped at the next.
+            if (!lastWhenTaken.isEmpty()) {
+                runner.control().request(ControlRequest::Stop);
+                return;
+            }
+            EXPECT_TRUE(runner.control().request(c.request, c.when));
+            lastWhenTaken = events.events().last();
+        };
+        EXPECT_EQ(runner.run(), c.outcome);
+        EXPECT_EQ(lastWhenTaken, QString::fromLatin1(c.lastWhenTaken));
+        // Released once, whenever it was.
+        EXPECT_EQ(events.events().count(QStringLiteral("key-up 65")), 1);
+        EXPECT_FALSE(events.events().contains(QStringLiteral("key-down 66")));
+        user.onWait = {};
+    }
+}
+
 // A run that ends normally has let go of everything itself: the end adds no release.
 TEST_F(RunTest, ACompleteStrokeIsNotReleasedAgain) {
     EXPECT_EQ(run({write::Och(u"a"), write::Clk(u"右ボタン")}), RunOutcome::Finished);
@@ -520,9 +565,14 @@ TEST_F(RunTest, RequestsReachOnlyARunThatIsGoing) {
     EXPECT_FALSE(control.stopRequested());
     EXPECT_EQ(runner.run(), RunOutcome::Finished);
 
-    // The program's end, stored by a signal, ends the run without the stop's report.
+    // The program's end, stored by a signal or asked for while no run goes, ends the run about
+    // to begin without the stop's report.
     control.endFlag().store(true);
     host.calls.clear();
     EXPECT_EQ(runner.run(), RunOutcome::Ended);
     EXPECT_FALSE(host.calls.contains(QStringLiteral("stopped")));
+    RunControl ending;
+    EXPECT_FALSE(ending.request(ControlRequest::End));
+    TaskRunner next(tasks, vars, keep, desktop, machine, user, &host, systemClock(), &ending);
+    EXPECT_EQ(next.run(), RunOutcome::Ended);
 }

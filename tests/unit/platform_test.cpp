@@ -6,6 +6,7 @@
 #include "platform/linux/drives.h"
 #include "platform/log/logdesktop.h"
 #include "platform/log/recordinguser.h"
+#include "platform/realdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,9 @@ private:
 TEST_F(WaitUntilTest, EndsWhenAnEventMakesItsConditionTrue) {
     using namespace std::chrono_literals;
     RunControl control;
-    control.beginRun();
+    EventList events;
+    LogDesktop desktop(events);
+    control.beginRun(desktop);
     bool replied = false;
     struct Case {
         const char* name;
@@ -267,6 +270,55 @@ TEST(LogDesktop, ReleasesWhatIsStillHeld) {
     events.clear();
     desktop.releaseAll();
     EXPECT_TRUE(events.events().isEmpty());
+}
+
+// A real desktop that lacks one key and may close no window: what it was sent, in order.
+class DesktopWithoutF24 final : public RealDesktop {
+public:
+    static constexpr quint8 kF24 = 0x87;
+    void setCursorPos(qint32, qint32) override {}
+    QPoint cursorPos() override { return {}; }
+    WindowHandle foregroundWindow() override { return 7; }
+    void setClipboardText(const QString&) override {}
+
+    QStringList sent;
+
+private:
+    bool sendKey(quint8 virtualKey, bool down) override {
+        if (virtualKey == kF24)
+            return false;
+        sent.append(QStringLiteral("key %1 %2").arg(int{virtualKey}).arg(down ? "down" : "up"));
+        return true;
+    }
+    bool sendButton(MouseButton button, bool down) override {
+        sent.append(QStringLiteral("button %1 %2")
+                        .arg(button == MouseButton::Left ? "left" : "right", down ? "down" : "up"));
+        return true;
+    }
+    void closeOtherWindow(WindowHandle) override { fallShort(QStringLiteral("not yours")); }
+};
+
+// Handed on to a real desktop, the log records what that desktop did: a key it lacks is neither
+// recorded nor released, what it could not close is said once, and the end lets go of the rest
+// on both.
+TEST(LogDesktop, RecordsWhatTheDesktopItHandsOnToDid) {
+    EventList events;
+    DesktopWithoutF24 performer;
+    LogDesktop desktop(events, &performer);
+    desktop.keyEvent(DesktopWithoutF24::kF24, KeyAction::Press);
+    EXPECT_FALSE(desktop.lastPressWentOut());
+    desktop.keyEvent(65, KeyAction::Press);
+    EXPECT_TRUE(desktop.lastPressWentOut());
+    desktop.keyEvent(DesktopWithoutF24::kF24, KeyAction::Release);
+    desktop.mouseEvent(MouseFlag::LeftDown);
+    desktop.closeWindow(desktop.foregroundWindow());
+    EXPECT_EQ(desktop.takeShortfall(), QStringLiteral("not yours"));
+    EXPECT_EQ(desktop.takeShortfall(), std::nullopt);
+    desktop.releaseAll();
+    EXPECT_EQ(events.events(),
+              (QStringList{"key-down 65", "mouse 2", "close-foreground", "mouse 4", "key-up 65"}));
+    EXPECT_EQ(performer.sent,
+              (QStringList{"key 65 down", "button left down", "button left up", "key 65 up"}));
 }
 
 }  // namespace

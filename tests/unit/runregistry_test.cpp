@@ -1,9 +1,13 @@
 // The run registry between processes: what `velmorin2 --stop` reaches, what it leaves and what it
-// says, against listeners of our own making (raw sockets that answer, keep silent or refuse) and
-// against the program's own listener on this thread's event loop.
+// says, against listeners of our own making (raw sockets that answer, keep silent or refuse),
+// against the program's own listener on this thread's event loop, and through the programs' run
+// requests to their run control.
 
 #include "platform/linux/runregistry.h"
+#include "app/runrequests.h"
+#include "engine/runcontrol.h"
 #include "platform/linux/runlistener.h"
+#include "platform/log/logdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +198,30 @@ TEST_F(RunRegistry, ListenersOfOneProcessIdHaveSocketsOfTheirOwnAndAllAreReached
     EXPECT_EQ(delivery.took, 2);
     EXPECT_EQ(took, 2);
     EXPECT_TRUE(delivery.problems.empty());
+}
+
+// As both programs listen: a request from another process reaches the run through the run
+// control, which answers whether a run took it; what the run holds is let go of at its end.
+TEST_F(RunRegistry, ARequestReachesTheRunOfAProcessThroughItsRunRequests) {
+    EventList events;
+    LogDesktop desktop(events);
+    RunControl control;
+    RunRequests requests(control, {.program = "velmorin2-test"});
+    requests.listen(Capabilities{});
+    const Delivery none = deliverWhileListening(ControlRequest::Stop);
+    EXPECT_EQ(none.took, 0);
+    EXPECT_EQ(none.idle, 1);
+    EXPECT_FALSE(control.stopRequested());
+
+    control.beginRun(desktop);
+    desktop.keyEvent(65, KeyAction::Press);
+    EXPECT_EQ(deliverWhileListening(ControlRequest::Pause).took, 1);
+    EXPECT_EQ(control.mode(), RunControl::Mode::Paused);
+    EXPECT_EQ(deliverWhileListening(ControlRequest::Stop).took, 1);
+    EXPECT_TRUE(control.stopRequested());
+    EXPECT_EQ(events.events(), QStringList{"key-down 65"});
+    control.endRun();
+    EXPECT_EQ(events.events(), (QStringList{"key-down 65", "key-up 65"}));
 }
 
 TEST_F(RunRegistry, ASocketIsStaleWhenRefusedWhateverItsProcessIdSays) {

@@ -54,16 +54,23 @@ inline QStringList numberedLines(int count) {
 // The editor as the program builds it, on a log desktop, with a file dialog that returns the
 // paths a test prepared (cancelled once they run out) and message boxes that answer as told.
 struct Editor {
+    Editor() = default;
+    // With the parts the program gives the window for its session.
+    explicit Editor(MainWindow::Parts sessionParts) : parts(std::move(sessionParts)) {}
+
     EventList events;
     LogDesktop desktop{events};
     LogMachine machine{events};
     FakeMessageBoxes boxes;
     QStringList chosenPaths;
     int fileDialogs = 0;
-    MainWindow window{desktop, machine, boxes, [this](QWidget*, MainWindow::FileDialogMode) {
+    MainWindow::Parts parts;
+    MainWindow window{desktop, machine, boxes,
+                      [this](QWidget*, MainWindow::FileDialogMode) {
                           ++fileDialogs;
                           return chosenPaths.isEmpty() ? QString() : chosenPaths.takeFirst();
-                      }};
+                      },
+                      parts};
 
     template <typename T>
     T* find(const QString& name) {

@@ -8,6 +8,8 @@
 #include "shell/recordingcontrol.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +194,32 @@ private Q_SLOTS:
             QVERIFY(!action->isEnabled());
             QCOMPARE(action->toolTip(), why);
         }
+    }
+
+    // The window the program builds for its session shows the whole 実行 menu, the recording's
+    // entries after the run's, and names the desktop in the status bar after the run's state.
+    void theWindowShowsItsRecordingAndItsDesktop() {
+        Editor e({.recording =
+                      MainWindow::Parts::Recording{.capture = m_capture.get(), .unavailable = {}},
+                  .desktop = MainWindow::Parts::DesktopName{.name = QStringLiteral("X11"),
+                                                            .tooltip = QStringLiteral("Pause")}});
+        QStringList entries;
+        for (const QAction* action :
+             e.window.findChild<QMenu*>(QStringLiteral("L1_Start"))->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
+        QCOMPARE(entries, (QStringList{"L2_Run", "L2_Pause", "L2_Step", "L2_Stop", "L2_Check", "-",
+                                       "L2_RecordStart", "L2_RecordEnd", "L2_RecordPause"}));
+        QVERIFY(e.window.recording());
+        QVERIFY(e.window.findChild<QAction*>(QStringLiteral("L2_RecordStart"))->isEnabled());
+        QStringList bar;
+        for (const QLabel* label : e.window.statusBar()->findChildren<QLabel*>()) {
+            if (!label->objectName().isEmpty())
+                bar.append(label->objectName());
+        }
+        QCOMPARE(bar, (QStringList{"RunState", "DesktopLabel"}));
+        const auto* desktop = e.window.findChild<QLabel*>(QStringLiteral("DesktopLabel"));
+        QCOMPARE(desktop->text(), QStringLiteral("X11"));
+        QCOMPARE(desktop->toolTip(), QStringLiteral("Pause"));
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "platform/linux/endsignals.h"
 
-#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -71,7 +70,7 @@ void drain(int fd) {
 
 }  // namespace
 
-EndSignals::EndSignals(std::atomic<bool>& flag, std::function<void(int)> received,
+EndSignals::EndSignals(std::atomic<bool>& flag,
                        std::optional<std::chrono::milliseconds> exitWithin) {
     if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_pipe[0] = g_pipe[1] = -1;
@@ -82,14 +81,6 @@ EndSignals::EndSignals(std::atomic<bool>& flag, std::function<void(int)> receive
         drain(g_watchPipe[0]);
         g_watchWrite.store(g_watchPipe[1]);
         m_watchdog = std::thread(watch, *exitWithin);
-    }
-    if (g_pipe[0] >= 0 && received && QAbstractEventDispatcher::instance()) {
-        m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
-                         [received = std::move(received)] {
-                             drain(g_pipe[0]);
-                             received(g_first.load());
-                         });
     }
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -110,6 +101,17 @@ EndSignals::EndSignals(std::atomic<bool>& flag, std::function<void(int)> receive
             [[maybe_unused]] const ssize_t woken = write(g_watchPipe[1], &byte, 1);
         }
     }
+}
+
+void EndSignals::deliverTo(std::function<void(int)> received) {
+    if (g_pipe[0] < 0)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                     [received = std::move(received)] {
+                         drain(g_pipe[0]);
+                         received(g_first.load());
+                     });
 }
 
 EndSignals::~EndSignals() {

@@ -14,20 +14,24 @@ namespace velmorin {
 // SIGTERM, SIGINT and SIGHUP — a kill, Ctrl+C, a logout or a closed terminal. The handler does
 // two things only: it stores true to the flag it was given (the run loop looks at that flag
 // before every line, so nothing more is typed or clicked once the signal has landed) and it
-// writes a byte to a pipe, which reaches the `received` callback on the thread that made this
-// object when that thread has an event loop. A second signal, of whatever kind, changes nothing:
-// releasing what the run holds always comes before the end. One per process.
+// writes a byte to a pipe, which reaches the callback given to deliverTo() on the event loop of
+// the thread that gave it. A second signal, of whatever kind, changes nothing: releasing what the
+// run holds always comes before the end. One per process.
 class EndSignals final {
 public:
     // With `exitWithin`, the process is gone that long after the first signal whatever its
     // threads are doing, with the status a shell gives a program the signal ended (128 + the
     // signal): a thread of its own waits for the signal, so a main thread that is busy or
     // blocked cannot hold the end up. The orderly end has that long to finish first.
-    explicit EndSignals(std::atomic<bool>& flag, std::function<void(int signal)> received = {},
+    explicit EndSignals(std::atomic<bool>& flag,
                         std::optional<std::chrono::milliseconds> exitWithin = std::nullopt);
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
+
+    // Hands each signal, the one that came before too, to RECEIVED on this thread's event loop,
+    // which must exist by now; the handler may have been in place long before.
+    void deliverTo(std::function<void(int signal)> received);
 
     // The first signal that arrived, 0 while none has.
     static int first();

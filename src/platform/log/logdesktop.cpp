@@ -1,7 +1,5 @@
 #include "platform/log/logdesktop.h"
 
-#include <utility>
-
 namespace velmorin {
 
 namespace {
@@ -23,8 +21,12 @@ QString keyRecord(quint8 virtualKey, KeyAction action) {
 bool LogDesktop::performed() const {
     return !m_performer || !m_performer->unavailableReason();
 }
-bool LogDesktop::pressWentOut() const {
-    return !m_performer || m_performer->lastPressWentOut();
+
+bool LogDesktop::takePerformersShortfall() {
+    const std::optional<QString> reason = m_performer->takeShortfall();
+    if (reason)
+        fallShort(*reason);
+    return reason.has_value();
 }
 
 void LogDesktop::setCursorPos(qint32 x, qint32 y) {
@@ -40,45 +42,49 @@ QPoint LogDesktop::cursorPos() {
     return m_performer ? m_performer->cursorPos() : m_cursor;
 }
 
-void LogDesktop::mouseEvent(MouseFlag flag) {
-    const ButtonMove move = buttonMoveOf(flag);
-    if (m_performer)
+bool LogDesktop::sendButton(MouseButton button, bool down) {
+    const MouseFlag flag = mouseFlagOf(button, down);
+    if (m_performer) {
         m_performer->mouseEvent(flag);
-    if (move.down ? !pressWentOut() : !m_held.release(move.button))
-        return;
-    if (move.down)
-        m_held.press(move.button);
+        if (down && !m_performer->lastPressWentOut())
+            return false;
+    }
     m_sink.record(mouseRecord(flag));
+    return true;
 }
 
-void LogDesktop::keyEvent(quint8 virtualKey, KeyAction action) {
-    if (m_performer)
+bool LogDesktop::sendKey(quint8 virtualKey, bool down) {
+    const KeyAction action = down ? KeyAction::Press : KeyAction::Release;
+    if (m_performer) {
         m_performer->keyEvent(virtualKey, action);
-    const bool press = action == KeyAction::Press;
-    if (press ? !pressWentOut() : !m_held.release(virtualKey))
-        return;
-    if (press)
-        m_held.press(virtualKey);
+        if (down && !m_performer->lastPressWentOut())
+            return false;
+    }
     m_sink.record(keyRecord(virtualKey, action));
+    return true;
+}
+
+void LogDesktop::afterReleaseAll() {
+    if (m_performer)
+        m_performer->releaseAll();
 }
 
 WindowHandle LogDesktop::foregroundWindow() {
     return m_performer ? m_performer->foregroundWindow() : kForeground;
 }
 
-void LogDesktop::closeWindow(WindowHandle window) {
-    if (!window)
-        return;
+void LogDesktop::closeOtherWindow(WindowHandle window) {
     m_sink.record(QStringLiteral("close-foreground"));
-    if (m_performer)
+    if (m_performer) {
         m_performer->closeWindow(window);
+        takePerformersShortfall();
+    }
 }
 
 void LogDesktop::setClipboardText(const QString& text) {
     if (m_performer) {
         m_performer->setClipboardText(text);
-        m_shortfall = m_performer->takeShortfall();
-        if (m_shortfall)
+        if (takePerformersShortfall())
             return;
     }
     m_sink.record(QStringLiteral("clipboard ") + escapeForRecord(text));
@@ -86,17 +92,6 @@ void LogDesktop::setClipboardText(const QString& text) {
 
 std::optional<QString> LogDesktop::heldClipboardText() const {
     return m_performer ? m_performer->heldClipboardText() : std::nullopt;
-}
-
-void LogDesktop::releaseAll() {
-    // Buttons first, then keys, as the real desktops let go of them.
-    const HeldInput::All held = m_held.takeAll();
-    for (const MouseButton button : held.buttons)
-        m_sink.record(mouseRecord(mouseFlagOf(button, false)));
-    for (const quint8 virtualKey : held.keys)
-        m_sink.record(keyRecord(virtualKey, KeyAction::Release));
-    if (m_performer)
-        m_performer->releaseAll();
 }
 
 void LogDesktop::beginRun(const std::function<bool()>& stopping) {
@@ -111,12 +106,6 @@ void LogDesktop::endRun() {
 
 std::optional<QString> LogDesktop::unavailableReason() const {
     return m_performer ? m_performer->unavailableReason() : std::nullopt;
-}
-
-std::optional<QString> LogDesktop::takeShortfall() {
-    if (m_shortfall)
-        return std::exchange(m_shortfall, {});
-    return m_performer ? m_performer->takeShortfall() : std::nullopt;
 }
 
 }  // namespace velmorin
