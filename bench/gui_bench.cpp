@@ -1,6 +1,6 @@
 // Figures of the program's windows: start-up to the main window shown, Open and Save of a
 // 10000-line task file, resident memory with 10000 lines and 10000 variables, a compute loop run
-// from the window with both store windows visible, over 1 and over 10000 variables, and a string
+// from the window with both store windows visible, over 1 and over 9996 variables, and a string
 // doubled up to the value limit with both windows showing it, beside the same run without
 // windows. Run on a display (scripts/bench.sh starts a private Xvfb).
 
@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 using namespace velmorin;
 using Steady = std::chrono::steady_clock;
@@ -112,25 +114,60 @@ int main(int argc, char** argv) {
         baseKiB, residentKiB(), window.variables().size());
 
     // A compute loop: 3 lines an iteration, a million iterations; then the same in a full list
-    // (10000 lines, more would be trimmed by the window's timer) that first declares 9994
-    // variables, which the variable window shows while the loop writes one.
-    for (const int variables : {1, 9994}) {
-        QStringList program;
-        for (int i = 1; i < variables; ++i)
-            program.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
-        program.append({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0"), write::Lbl(u"loop"),
-                        write::Inc(u"cnt", u"1"), write::If(u"cnt", u'＜', u"1000000", u"loop"),
-                        write::Jmp(u"out"), write::Lbl(u"out")});
-        window.tasks().setLines(program);
+    // (10000 lines, more would be trimmed by the window's timer) that first declares 9996
+    // variables, which the variable window shows while the loop writes one. Each is printed for
+    // the whole run, and for the loop alone: the run of its declarations alone is timed apart
+    // and taken off. The two alternate, RUNS times (5 unless set), and each rate is printed with
+    // its spread: a run lasts tens of milliseconds on a machine others share.
+    const int runs =
+        qEnvironmentVariableIsSet("RUNS") ? std::max(qEnvironmentVariableIntValue("RUNS"), 1) : 5;
+    const auto timedRun = [&](const QStringList& lines) {
+        window.tasks().setLines(lines);
         window.run();
-        const double seconds =
-            std::chrono::duration<double>(boxes.finished - boxes.started).count();
-        const double linesRun = 3.0 * 1000000 + 4 + (variables - 1);
-        std::printf(
-            "compute loop from the window, both store windows visible%s: %.0f lines/s (%.0f "
-            "lines in %.3f s)\n",
-            variables == 1 ? "" : ", 9994 variables", linesRun / seconds, linesRun, seconds);
+        return std::chrono::duration<double>(boxes.finished - boxes.started).count();
+    };
+    const int counts[] = {1, VariableTable::kMaxRows - 4};
+    constexpr double kLoopLines = 3.0 * 1000000;
+    std::vector<double> wholeRates[2];
+    std::vector<double> loopRates[2];
+    for (int round = 0; round < runs; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const int variables = counts[which];
+            QStringList program;
+            for (int i = 1; i < variables; ++i)
+                program.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
+            program.append({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0")});
+            const double setUp = timedRun(program);
+            program.append({write::Lbl(u"loop"), write::Inc(u"cnt", u"1"),
+                            write::If(u"cnt", u'＜', u"1000000", u"loop")});
+            const double whole = timedRun(program);
+            wholeRates[which].push_back((kLoopLines + variables + 1) / whole);
+            loopRates[which].push_back(kLoopLines / std::max(whole - setUp, 1e-6));
+        }
     }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    // The ratio is taken in each round, between two runs a moment apart, and its median
+    // printed: the machine's load drifts less within a round than across them.
+    const auto print = [&](const char* what, const std::vector<double>(&rates)[2]) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < rates[0].size(); ++i)
+            ratios.push_back(rates[1][i] / rates[0][i]);
+        const auto [few0, few1] = std::minmax_element(rates[0].begin(), rates[0].end());
+        const auto [many0, many1] = std::minmax_element(rates[1].begin(), rates[1].end());
+        const auto [ratio0, ratio1] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf(
+            "compute loop from the window, both store windows visible, %s: %.1f M lines/s "
+            "(median of %d; %.1f–%.1f M); with %d variables shown: %.1f M lines/s (%.1f–%.1f M); "
+            "ratio in each round %.2f x (median; %.2f–%.2f)\n",
+            what, median(rates[0]) / 1e6, runs, *few0 / 1e6, *few1 / 1e6, counts[1],
+            median(rates[1]) / 1e6, *many0 / 1e6, *many1 / 1e6, median(ratios), *ratio0, *ratio1);
+    };
+    print("the whole run (set-up counted in)", wholeRates);
+    print("the loop alone", loopRates);
 
     // A string doubled until the next Cat would pass the value limit (16 Mi characters), the
     // store windows showing it all the while; then the same run as the runner makes it.

@@ -23,11 +23,12 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
         return RunOutcome::Cancelled;
 
     m_control.beginRun();
+    // Emptied before the host locks the windows, which then show the empty stores at once.
+    m_ctx.vars.clear();
+    m_ctx.keep.reset();
     m_host.lockEditing();
     m_host.closeCommandWindows();
     m_host.showStoreWindows();
-    m_ctx.vars.clear();
-    m_ctx.keep.reset();
 
     m_ctx.desktop.beginRun([this] { return m_ctx.stopping(); });
     m_ctx.watchRequests();

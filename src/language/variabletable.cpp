@@ -13,6 +13,23 @@ namespace {
 
 std::atomic<quint64> g_lastLayout{0};
 
+// What QString::compare with Qt::CaseInsensitive compares, unit by unit: each UTF-16 unit's
+// code point with its case folded, a low surrogate standing for its whole pair. Compared as
+// plain numbers, these keys order labels exactly as that comparison does, many times faster.
+std::u32string foldedKey(QStringView text) {
+    std::u32string key;
+    key.reserve(static_cast<std::size_t>(text.size()));
+    char32_t last = 0;
+    for (const QChar unit : text) {
+        char32_t code = unit.unicode();
+        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(static_cast<char16_t>(last), static_cast<char16_t>(code));
+        last = unit.unicode();
+        key.push_back(QChar::toCaseFolded(code));
+    }
+    return key;
+}
+
 }  // namespace
 
 const Value VariableTable::kMissingValue{kMissingVariableValue, readNumber(kMissingVariableValue)};
@@ -82,11 +99,17 @@ QString VariableTable::ResolveOperand(const QString& field, const VarKey& key,
 
 void VariableTable::add(const VarKey& key, Value value) {
     const auto [it, inserted] = m_rows.try_emplace(key);
-    it->second.value = std::move(value);
-    recount(it->second);
+    VarRow& row = it->second;
+    row.value = std::move(value);
+    recount(row);
+    if (!inserted) {
+        // The same rows as before: the order and every slot stay good.
+        changed(row);
+        return;
+    }
+    row.foldedLabel = foldedKey(key.label());
     rowsChanged();
-    if (inserted)
-        newLayout();
+    newLayout();
 }
 
 const QString* VariableTable::find(const VarKey& key) const {
@@ -105,10 +128,11 @@ void VariableTable::sortIfNeeded() const {
     // length, so comparing the two parts in turn compares the rows. Rows equal but for case
     // (labels that differ only in case) take the exact order of their labels, which are unique.
     std::sort(m_order.begin(), m_order.end(), [](const auto* a, const auto* b) {
-        int folded = a->first.label().compare(b->first.label(), Qt::CaseInsensitive);
-        if (folded == 0)
-            folded = a->second.value.text().compare(b->second.value.text(), Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a->first.label() < b->first.label();
+        if (a->second.foldedLabel != b->second.foldedLabel)
+            return a->second.foldedLabel < b->second.foldedLabel;
+        const int byValue =
+            a->second.value.text().compare(b->second.value.text(), Qt::CaseInsensitive);
+        return byValue != 0 ? byValue < 0 : a->first.label() < b->first.label();
     });
     // Only rows whose labels are equal but for case are ordered by their values; they now
     // stand side by side.
@@ -117,7 +141,7 @@ void VariableTable::sortIfNeeded() const {
     for (std::size_t i = 1; i < m_order.size(); ++i) {
         const auto& before = *m_order[i - 1];
         const auto& row = *m_order[i];
-        if (before.first.label().compare(row.first.label(), Qt::CaseInsensitive) == 0)
+        if (before.second.foldedLabel == row.second.foldedLabel)
             before.second.valueOrders = row.second.valueOrders = true;
     }
     m_orderStale = false;

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct VarKeyHash {
 // label equals another's but for letter case), so that most new values leave the order alone.
 struct VarRow {
     Value value;
+    // The label as the display order compares it, letter case folded: worked out once, when the
+    // row is added, so sorting ten thousand rows compares plain numbers.
+    std::u32string foldedLabel;
     mutable bool valueOrders = false;
     // The characters counted for the value when it was stored (see VariableTable::characters).
     qsizetype held = 0;
@@ -134,7 +138,8 @@ public:
         }
     }
 
-    // Adds a variable that does not exist yet (Var checks and removes first).
+    // Adds a variable; one that exists takes the new value and keeps its row, as it would
+    // after being removed and added again.
     void add(const VarKey& key, Value value);
     void add(const VarKey& key, const QString& value) { add(key, Value(value)); }
     const QString* find(const VarKey& key) const;

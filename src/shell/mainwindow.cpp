@@ -512,6 +512,8 @@ void MainWindow::timerTick() {
 void MainWindow::lockEditing() {
     // Keys a run types into our own windows drive nothing but the run-control keys.
     qApp->installEventFilter(this);
+    // Not the last run's rows: a list lays out every row it is told of, shown or not.
+    refreshStores();
     m_storeTimer->start();
     m_taskList->setEditingEnabled(false);
     m_fileMenu->setEnabled(false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace velmorin;
@@ -124,6 +125,36 @@ TEST(VariableTable, DisplayOrderIsTheWholeRowWithLetterCaseIgnored) {
     EXPECT_EQ(vars.displayRow(0), QStringLiteral("A         2"));
     EXPECT_EQ(vars.displayRow(1), QStringLiteral("a         3"));
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// The order compares labels as QString::compare does with letter case ignored, for letters that
+// fold to others, outside the Basic Multilingual Plane too, and for a lone surrogate.
+TEST(VariableTable, DisplayOrderFoldsCaseAsTextComparisonDoes) {
+    const QStringList names = {
+        QStringLiteral(u"ss"),     QStringLiteral(u"ß"),  QStringLiteral(u"ſt"),
+        QStringLiteral(u"st"),     QStringLiteral(u"K"),  QStringLiteral(u"\u212A"),
+        QStringLiteral(u"k"),      QStringLiteral(u"σ"),  QStringLiteral(u"ς"),
+        QStringLiteral(u"Σa"),     QStringLiteral(u"Ａ"), QStringLiteral(u"ａ"),
+        QStringLiteral(u"A"),      QStringLiteral(u"𐐀"),  QStringLiteral(u"𐐨"),
+        QStringLiteral(u"\uFFFF"), QStringLiteral(u"İ"),  QStringLiteral(u"i"),
+        QString(QChar(0xD801)),    QStringLiteral(u"9"),  QStringLiteral(u"_"),
+        QStringLiteral(u"変数"),
+    };
+    VariableTable vars;
+    QStringList labels;
+    for (const QString& name : names) {
+        vars.add(VarKey(name), QStringLiteral("0"));
+        labels.append(VarKey(name).label());
+    }
+    // Equal values: the labels alone decide, equal but for case in their exact order.
+    std::sort(labels.begin(), labels.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    QStringList expected;
+    for (const QString& label : labels)
+        expected.append(label + u'0');
+    EXPECT_EQ(vars.displayRows(), expected);
 }
 
 TEST(VariableTable, LookupsStayCorrectAtTenThousandRows) {
