@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace velmorin;
@@ -121,28 +122,40 @@ int main(int argc, char** argv) {
     // its spread: a run lasts tens of milliseconds on a machine others share.
     const int runs =
         qEnvironmentVariableIsSet("RUNS") ? std::max(qEnvironmentVariableIntValue("RUNS"), 1) : 5;
-    const auto timedRun = [&](const QStringList& lines) {
+    // Each run's time from the start question to the end message, and the processor time the
+    // program's main thread took for the whole of it: load from other programs moves the first
+    // a lot and the second little.
+    struct Times {
+        std::vector<double> setUp[2];
+        std::vector<double> whole[2];
+    };
+    Times wall;
+    Times processor;
+    const auto timedRun = [&](const QStringList& lines, std::vector<double>& wallSeconds,
+                              std::vector<double>& processorSeconds) {
         window.tasks().setLines(lines);
+        timespec before{};
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
         window.run();
-        return std::chrono::duration<double>(boxes.finished - boxes.started).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        wallSeconds.push_back(
+            std::chrono::duration<double>(boxes.finished - boxes.started).count());
+        processorSeconds.push_back(static_cast<double>(after.tv_sec - before.tv_sec) +
+                                   static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-9);
     };
     const int counts[] = {1, VariableTable::kMaxRows - 4};
     constexpr double kLoopLines = 3.0 * 1000000;
-    std::vector<double> wholeRates[2];
-    std::vector<double> loopRates[2];
     for (int round = 0; round < runs; ++round) {
         for (int which = 0; which < 2; ++which) {
-            const int variables = counts[which];
             QStringList program;
-            for (int i = 1; i < variables; ++i)
+            for (int i = 1; i < counts[which]; ++i)
                 program.append(write::Var(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))));
             program.append({write::Var(u"cnt"), write::MovNumber(u"cnt", u"0")});
-            const double setUp = timedRun(program);
+            timedRun(program, wall.setUp[which], processor.setUp[which]);
             program.append({write::Lbl(u"loop"), write::Inc(u"cnt", u"1"),
                             write::If(u"cnt", u'＜', u"1000000", u"loop")});
-            const double whole = timedRun(program);
-            wholeRates[which].push_back((kLoopLines + variables + 1) / whole);
-            loopRates[which].push_back(kLoopLines / std::max(whole - setUp, 1e-6));
+            timedRun(program, wall.whole[which], processor.whole[which]);
         }
     }
     const auto median = [](std::vector<double> values) {
@@ -150,24 +163,37 @@ int main(int argc, char** argv) {
         const std::size_t n = values.size();
         return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     };
-    // The ratio is taken in each round, between two runs a moment apart, and its median
-    // printed: the machine's load drifts less within a round than across them.
-    const auto print = [&](const char* what, const std::vector<double>(&rates)[2]) {
+    const auto report = [&](const char* what, const Times& times) {
+        std::vector<double> rates[2];
+        for (int which = 0; which < 2; ++which) {
+            for (const double seconds : times.whole[which])
+                rates[which].push_back((kLoopLines + counts[which] + 1) / seconds);
+        }
+        // The ratio is taken in each round, between two runs a moment apart, and its median
+        // printed: the machine's load drifts less within a round than across them.
         std::vector<double> ratios;
-        for (std::size_t i = 0; i < rates[0].size(); ++i)
-            ratios.push_back(rates[1][i] / rates[0][i]);
+        for (int round = 0; round < runs; ++round)
+            ratios.push_back(rates[1][round] / rates[0][round]);
         const auto [few0, few1] = std::minmax_element(rates[0].begin(), rates[0].end());
         const auto [many0, many1] = std::minmax_element(rates[1].begin(), rates[1].end());
         const auto [ratio0, ratio1] = std::minmax_element(ratios.begin(), ratios.end());
+        // The loop alone: the median run less the median run of its declarations alone, so
+        // that one slow run of either does not swing it.
+        double loop[2];
+        for (int which = 0; which < 2; ++which)
+            loop[which] = kLoopLines / (median(times.whole[which]) - median(times.setUp[which]));
         std::printf(
             "compute loop from the window, both store windows visible, %s: %.1f M lines/s "
-            "(median of %d; %.1f–%.1f M); with %d variables shown: %.1f M lines/s (%.1f–%.1f M); "
-            "ratio in each round %.2f x (median; %.2f–%.2f)\n",
+            "(median of %d; %.1f–%.1f M); with %d variables shown (their declarations counted "
+            "in): %.1f M lines/s (%.1f–%.1f M); ratio in each round %.2f x (median; %.2f–%.2f); "
+            "the loop alone, its declarations' run taken off: %.1f M lines/s, with %d variables "
+            "%.1f M lines/s: %.2f x\n",
             what, median(rates[0]) / 1e6, runs, *few0 / 1e6, *few1 / 1e6, counts[1],
-            median(rates[1]) / 1e6, *many0 / 1e6, *many1 / 1e6, median(ratios), *ratio0, *ratio1);
+            median(rates[1]) / 1e6, *many0 / 1e6, *many1 / 1e6, median(ratios), *ratio0, *ratio1,
+            loop[0] / 1e6, counts[1], loop[1] / 1e6, loop[1] / loop[0]);
     };
-    print("the whole run (set-up counted in)", wholeRates);
-    print("the loop alone", loopRates);
+    report("by the clock", wall);
+    report("by the main thread's processor time", processor);
 
     // A string doubled until the next Cat would pass the value limit (16 Mi characters), the
     // store windows showing it all the while; then the same run as the runner makes it.
