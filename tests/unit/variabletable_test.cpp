@@ -159,6 +159,22 @@ TEST(VariableTable, DisplayOrderFoldsCaseAsTextComparisonDoes) {
     EXPECT_EQ(vars.displayRows(), expected);
 }
 
+// The rows of a table holding ROWS (label → value) as a sort of all of them orders them: by
+// label, then value, letter case ignored, then by the exact label.
+QStringList wholeSort(const std::map<QString, QString>& rows) {
+    QStringList sorted;
+    for (const auto& [label, value] : rows)
+        sorted.append(label + value);
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const int folded = a.left(10).compare(b.left(10), Qt::CaseInsensitive);
+        if (folded != 0)
+            return folded < 0;
+        const int byValue = a.mid(10).compare(b.mid(10), Qt::CaseInsensitive);
+        return byValue != 0 ? byValue < 0 : a.left(10) < b.left(10);
+    });
+    return sorted;
+}
+
 // A window asks for the rows it shows, a few at a time, while rows come and go and values
 // change: each row it is given is the one a sort of the whole table puts there, among labels
 // equal but for case too, whose values then order them.
@@ -192,16 +208,7 @@ TEST(VariableTable, EachRowAskedForIsWhereAWholeSortPutsIt) {
             vars.Var_Set(label, value, messages);
             rows[label] = value;
         } else {
-            QStringList sorted;
-            for (const auto& [label, value] : rows)
-                sorted.append(label + value);
-            std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-                const int folded = a.left(10).compare(b.left(10), Qt::CaseInsensitive);
-                if (folded != 0)
-                    return folded < 0;
-                const int byValue = a.mid(10).compare(b.mid(10), Qt::CaseInsensitive);
-                return byValue != 0 ? byValue < 0 : a.left(10) < b.left(10);
-            });
+            const QStringList sorted = wholeSort(rows);
             const int index = static_cast<int>(random() % rows.size());
             ASSERT_EQ(vars.displayRow(index), sorted[index]) << "step " << step;
         }
@@ -226,20 +233,7 @@ TEST(VariableTable, ANewValueMovesARowIntoTheRowsInOrder) {
             rows[VarKey(name).label()] = QStringLiteral("5");
         }
     }
-    const auto wholeSort = [&rows] {
-        QStringList sorted;
-        for (const auto& [label, value] : rows)
-            sorted.append(label + value);
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            const int folded = a.left(10).compare(b.left(10), Qt::CaseInsensitive);
-            if (folded != 0)
-                return folded < 0;
-            const int byValue = a.mid(10).compare(b.mid(10), Qt::CaseInsensitive);
-            return byValue != 0 ? byValue < 0 : a.left(10) < b.left(10);
-        });
-        return sorted;
-    };
-    QStringList sorted = wholeSort();
+    QStringList sorted = wholeSort(rows);
     for (const int looksAt : {0, 700}) {
         for (int moved = std::max(looksAt - 300, 0); moved < std::min(looksAt + 300, 1200);
              ++moved) {
@@ -252,7 +246,7 @@ TEST(VariableTable, ANewValueMovesARowIntoTheRowsInOrder) {
             const QString value = QString::number(9999 - moved);
             vars.Var_Set(label, value, messages);
             rows[label] = value;
-            sorted = wholeSort();
+            sorted = wholeSort(rows);
             for (int index = looksAt; index < std::min(looksAt + 300, 1200); ++index)
                 ASSERT_EQ(vars.displayRow(index), sorted[index]) << "moved " << moved;
         }
