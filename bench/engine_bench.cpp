@@ -5,6 +5,10 @@
 //   calc               a loop of Cal lines (+, ×, ÷, ％) and a Jmp
 //   wai1000/speed4     one Wai of 1000 ms at 4 × (velmorin2-run --speed 4), really waited:
 //                      the time a run takes, to set beside 250 ms
+//   cat/N              a string grown by a Cat of 100 characters a pass, N passes: the time
+//                      per pass stays the same as the string grows
+//   cat/to the limit   the same until the next Cat would pass the value limit (16 Mi
+//                      characters, 167 772 passes)
 //
 // Each run first declares its variables; that set-up is timed on its own and taken off, so the
 // figure is the loop's alone.
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <limits>
 
 using namespace velmorin;
 
@@ -123,6 +128,52 @@ BENCHMARK(BM_WaiAtSpeed4)
     ->Name("wai1000/speed4")
     ->Iterations(4)
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A string in keep row 0 grown by 100 characters a pass, for PASSES passes or until the value
+// limit ends the run.
+Program catLoop(int passes) {
+    Program program;
+    program.lines = {write::Var(u"s"),
+                     write::MovString(u"s", u""),
+                     write::Psh(u"s", u"0"),
+                     write::Var(u"n"),
+                     write::MovNumber(u"n", u"0"),
+                     write::Lbl(u"top"),
+                     write::CatString(u"0", QString(100, u'x')),
+                     write::Inc(u"n", u"1"),
+                     write::If(u"n", u'＜', QString::number(passes), u"top")};
+    return program;
+}
+
+void runCat(benchmark::State& state, int passes) {
+    const Program program = catLoop(passes);
+    double seconds = 0;
+    for (auto _ : state) {
+        const double run = runSeconds(program, std::numeric_limits<qint64>::max());
+        state.SetIterationTime(run);
+        seconds += run;
+    }
+    // The passes the value limit allows: 100 characters each, between two quotes.
+    const qint64 made = std::min<qint64>(passes, (RunContext::kMaxValueLength - 2) / 100);
+    state.counters["passes"] = static_cast<double>(made);
+    state.counters["us/pass"] =
+        seconds * 1e6 / static_cast<double>(made * static_cast<qint64>(state.iterations()));
+}
+
+void BM_Cat(benchmark::State& state) {
+    runCat(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Cat)->Name("cat")->Arg(10000)->Arg(20000)->Arg(40000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_CatToTheLimit(benchmark::State& state) {
+    // More passes than the limit allows: the run ends at the limit, after 167 772 passes.
+    runCat(state, 1'000'000);
+}
+BENCHMARK(BM_CatToTheLimit)
+    ->Name("cat/to the limit")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures, as a user meets them: exec to the main window shown and the memory
-# resident once it has settled, both beside a bare Qt Widgets main window started alternately on
-# the same display; the time from closing the main window to the process being gone; and what
+# resident once it has settled, both beside two bare Qt Widgets main windows started alternately
+# on the same display (a plain one, and one that draws the program's first screen's Japanese
+# text: see bare_window.cpp); the time from closing the main window to the process being gone; and what
 # `velmorin2 --stop` and its kin cost with no run and with one run listening.
 #
 #   process_bench.sh x11|wayland BUILD_DIR   start, memory and quit on the display in the
@@ -21,7 +22,7 @@ launcher=$build/src/app/velmorin2
 runner=$build/src/app/velmorin2-run
 bare=$build/bench/velmorin_bare_window
 # The main windows' titles, which tell that each has shown.
-program_title="Velmorin２ - 無題.vt2" bare_title="bare window"
+program_title="Velmorin２ - 無題.vt2" bare_title="bare window" japanese_title="bare window 日本語"
 starts=${STARTS:-7}
 
 tmp=$(mktemp -d)
@@ -136,28 +137,34 @@ measure() {  # measure KIND TITLE HOLD COMMAND...
 startup() {
   # One start of each first, uncounted: the libraries come into the page cache.
   measure warmup "$bare_title" 0 "$bare"
+  measure warmup "$japanese_title" 0 "$bare" --japanese
   measure warmup "$program_title" 2.3 "$launcher"
   for ((i = 0; i < starts; i++)); do
     measure program "$program_title" 2.3 "$launcher"
     measure bare "$bare_title" 0 "$bare"
+    measure japanese "$japanese_title" 0 "$bare" --japanese
   done
-  # The median of each column of the figures, program then bare window.
-  local program bare_window
-  program=$(medians program) bare_window=$(medians bare)
   echo "  starts, alternately, $starts each (ms): program $(column program 2); bare window" \
-    "$(column bare 2)"
-  awk -v p="$program" -v b="$bare_window" 'BEGIN {
+    "$(column bare 2); Japanese bare window $(column japanese 2)"
+  against bare "bare window"
+  against japanese "Japanese bare window"
+}
+
+# The medians of the program's figures against those of the window KIND, called NAME.
+against() {  # against KIND NAME
+  awk -v p="$(medians program)" -v b="$(medians "$1")" -v name="$2" 'BEGIN {
     split(p, pm, " "); split(b, bm, " ")
-    printf "  start to main window shown (median): program %d ms, bare window %d ms: %.2f x\n",
-      pm[1], bm[1], pm[1] / bm[1]
-    printf "  resident memory 1 s after (median): program %.1f MiB, bare window %.1f MiB: %+.1f MiB\n",
-      pm[2] / 1024, bm[2] / 1024, (pm[2] - bm[2]) / 1024
-    printf "    of which the process alone holds (anonymous): program %.1f MiB, bare window %.1f MiB: %+.1f MiB\n",
+    printf "  against the %s (medians):\n", name
+    printf "    start to main window shown: program %d ms, %s %d ms: %.2f x\n",
+      pm[1], name, bm[1], pm[1] / bm[1]
+    printf "    resident memory 1 s after: program %.1f MiB, %s %.1f MiB: %+.1f MiB\n",
+      pm[2] / 1024, name, bm[2] / 1024, (pm[2] - bm[2]) / 1024
+    printf "      of which the process alone holds (anonymous): %.1f against %.1f MiB: %+.1f MiB\n",
       pm[3] / 1024, bm[3] / 1024, (pm[3] - bm[3]) / 1024
-    printf "    of which font files (page cache, shared): program %.1f MiB, bare window %.1f MiB\n",
+    printf "      of which font files (page cache, shared): %.1f against %.1f MiB\n",
       pm[4] / 1024, bm[4] / 1024
-    printf "  close of the main window to process gone (median): program %d ms, bare window %d ms\n",
-      pm[5], bm[5] }'
+    printf "    close of the main window to process gone: program %d ms, %s %d ms\n",
+      pm[5], name, bm[5] }'
 }
 
 # Column N of the figures of KIND, on one line.
@@ -245,15 +252,17 @@ count_instructions() {  # count_instructions TITLE COMMAND...: sets instructions
 }
 
 instructions() {
-  local p_count b_count
+  local p_count b_count j_count
   count_instructions "$bare_title" "$bare"
   b_count=$instructions
+  count_instructions "$japanese_title" "$bare" --japanese
+  j_count=$instructions
   # The program itself, not the launcher that starts it in its own place.
   count_instructions "$program_title" "$build/src/libexec/velmorin2/velmorin2"
   p_count=$instructions
-  awk -v p="$p_count" -v b="$b_count" 'BEGIN {
-    printf "  instructions to the main window and a second after it: program %.1f M, bare window %.1f M: %.2f x\n",
-      p / 1e6, b / 1e6, p / b }'
+  awk -v p="$p_count" -v b="$b_count" -v j="$j_count" 'BEGIN {
+    printf "  instructions to the main window and a second after it: program %.1f M, bare window %.1f M: %.2f x; Japanese bare window %.1f M: %.2f x\n",
+      p / 1e6, b / 1e6, p / b, j / 1e6, p / j }'
 }
 
 # The machine is shared: the figures mean little without the load they were taken at.

@@ -121,8 +121,6 @@ int main(int argc, char** argv) {
     // the display. It is read meanwhile, on another core; the toolkit then finds it loaded.
     std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
-    fontConfiguration.join();
-    velmorin::appearance::apply(app);
     velmorin::trackFocusChanges();
     // Qt on Wayland loads the whole OpenGL stack at the first window only to learn whether it
     // could draw window frames itself: tens of megabytes and a quarter of a start. Where the
@@ -167,6 +165,9 @@ int main(int argc, char** argv) {
         velmorin::DesktopRequest::Auto, QGuiApplication::platformName(), hooks);
     velmorin::Desktop& desktop = *session.desktop;
     can = session.choice.can;
+    // The desktop's own connection was made meanwhile; nothing before this looks a font up.
+    fontConfiguration.join();
+    velmorin::appearance::apply(app);
 
     velmorin::QtMessageBoxes boxes;
     // Before the window, so it outlives the recording control that stops it.

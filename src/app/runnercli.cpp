@@ -46,16 +46,20 @@ public:
     void record(const QString& event) override {
         if (m_error != 0)
             return;
-        const QByteArray bytes = event.toUtf8();
-        const auto size = static_cast<std::size_t>(bytes.size());
-        errno = 0;
+        m_pending.append(event.toUtf8()).append('\n');
         // Another program may be watching the record while the run goes on, hence the flush.
-        if (std::fwrite(bytes.constData(), 1, size, m_out) != size ||
-            std::fputc('\n', m_out) == EOF || std::fflush(m_out) == EOF) {
-            m_error = errno != 0 ? errno : EIO;
-            if (m_onFailure)
-                m_onFailure();
-        }
+        if (!m_gathering || m_pending.size() >= kGatheredBytes)
+            writePending();
+    }
+
+    // Until release(), lines are gathered and written together: the stores at a run's end are
+    // thousands of short lines, and a write (and a reader's wake-up) for each costs more than
+    // the lines themselves.
+    void gather() { m_gathering = true; }
+    void release() {
+        m_gathering = false;
+        if (!m_pending.isEmpty())
+            writePending();
     }
 
     void setOnFailure(std::function<void()> onFailure) { m_onFailure = std::move(onFailure); }
@@ -63,7 +67,25 @@ public:
     int error() const { return m_error; }
 
 private:
+    // What is gathered before it is written all the same, so the stores need no second copy.
+    static constexpr qsizetype kGatheredBytes = qsizetype{1} << 20;
+
+    void writePending() {
+        const auto size = static_cast<std::size_t>(m_pending.size());
+        errno = 0;
+        const bool written =
+            std::fwrite(m_pending.constData(), 1, size, m_out) == size && std::fflush(m_out) == 0;
+        m_pending.resize(0);
+        if (!written) {
+            m_error = errno != 0 ? errno : EIO;
+            if (m_onFailure)
+                m_onFailure();
+        }
+    }
+
     std::FILE* m_out;
+    QByteArray m_pending;
+    bool m_gathering = false;
     int m_error = 0;
     std::function<void()> m_onFailure;
 };
@@ -74,12 +96,14 @@ void recordEnd(StreamSink& sink, RunOutcome outcome, const VariableTable& vars,
                const KeepStore& keep) {
     if (outcome == RunOutcome::StopAsked || outcome == RunOutcome::ValueTooLong)
         sink.record(QStringLiteral("stopped"));
+    sink.gather();
     sink.record(QStringLiteral("variables:"));
     for (const QString& row : vars.displayRows())
         sink.record(escapeForRecord(row));
     sink.record(QStringLiteral("keep:"));
     for (const QString& row : keep.rows())
         sink.record(escapeForRecord(row));
+    sink.release();
 }
 
 void printError(std::FILE* err, const QString& text) {

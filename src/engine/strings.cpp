@@ -18,23 +18,25 @@ void Run_Cat(int&, const DecodedLine& line, RunContext& ctx) {
             return;
     }
     const QString& row = line[CatField::Row].text;
-    const QString value = ctx.keep.value(row);
-    if (!isStringValue(value))
-        return;
-    const QStringView head = stringContent(value);
-    const QStringView tail = stringContent(piece);
     const std::optional<int> target = ctx.keep.writtenRow(row);
     if (!target)
         return;
-    // The limit counts characters; UTF-16 units are never fewer, so only a value longer than
-    // the limit in units needs its characters counted.
-    const qsizetype units = head.size() + tail.size() + 2;
-    const qsizetype length = units > RunContext::kMaxValueLength
-                                 ? characterCount(head) + characterCount(tail) + 2
-                                 : units;
-    if (!ctx.valueFits(length, units, ctx.keep.valueAt(*target).size()))
+    // The row's own value, not a copy: a copy would make the append below copy the whole
+    // string.
+    const QString& value = ctx.keep.valueAt(*target);
+    if (!isStringValue(value))
         return;
-    ctx.keep.write(row, quotedString(head.toString().append(tail)));
+    const QStringView tail = stringContent(piece);
+    // The limit counts characters; UTF-16 units are never fewer, so only a value longer than
+    // the limit in units needs its characters, which the store keeps counted.
+    const qsizetype units = stringContent(value).size() + tail.size() + 2;
+    const qsizetype length = units > RunContext::kMaxValueLength
+                                 ? std::max<qsizetype>(ctx.keep.characterCountAt(*target) - 2, 0) +
+                                       characterCount(tail) + 2
+                                 : units;
+    if (!ctx.valueFits(length, units, value.size()))
+        return;
+    ctx.keep.appendString(row, tail);
 }
 
 void Run_Lr(int&, const DecodedLine& line, RunContext& ctx) {

@@ -23,12 +23,13 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
         return RunOutcome::Cancelled;
 
     m_control.beginRun(m_ctx.desktop);
-    m_host.lockEditing();
-    m_host.closeCommandWindows();
-    m_host.showStoreWindows();
+    // Emptied before the host locks the windows, which then show the empty stores at once.
     m_ctx.vars.clear();
     m_ctx.keep.reset();
     m_ctx.speed = runspeed::allowed(options.speed) ? options.speed : runspeed::kNormal;
+    m_host.lockEditing();
+    m_host.closeCommandWindows();
+    m_host.showStoreWindows();
 
     m_ctx.desktop.beginRun([this] { return m_ctx.stopping(); });
     m_ctx.watchRequests();

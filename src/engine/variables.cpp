@@ -26,9 +26,9 @@ void Run_Var(int&, const DecodedLine& line, RunContext& ctx) {
         return;
     if (!line.complete())
         return;
-    const VarKey& key = line[OnlyField::Value].key;
-    ctx.vars.Var_Remove(key);
-    ctx.vars.add(key, Value::ofNumber(std::floor(random * 32768)));
+    // Declared again, a variable keeps its row: a loop that declares its variables each pass
+    // neither re-sorts the variable window nor sends every line to look its rows up again.
+    ctx.vars.add(line[OnlyField::Value].key, Value::ofNumber(std::floor(random * 32768)));
 }
 
 void Run_Mov(int&, const DecodedLine& line, RunContext& ctx) {

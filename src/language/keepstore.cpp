@@ -3,10 +3,13 @@
 #include "language/number.h"
 #include "language/variabletable.h"
 
+#include <algorithm>
+
 namespace velmorin {
 
 void KeepStore::reset() {
     m_values.fill(kKeepInitialValue);
+    m_counts.fill(kNotCounted);
     for (int i = 0; i < kRows; ++i)
         m_labels[static_cast<std::size_t>(i)] = label(i);
     m_characters = qint64{kRows} * kKeepInitialValue.size();
@@ -49,7 +52,50 @@ void KeepStore::write(QStringView field, const QString& value) {
     m_labels[at] = labelOf(field);
     m_characters += value.size() - m_values[at].size();
     m_values[at] = value;
+    m_counts[at] = kNotCounted;
     ++m_revision;
+}
+
+void KeepStore::appendString(QStringView field, QStringView tail) {
+    const std::optional<int> index = writtenRow(field);
+    if (!index)
+        return;
+    const auto at = static_cast<std::size_t>(*index);
+    QString& value = m_values[at];
+    const qsizetype before = value.size();
+    const QStringView content = stringContent(value);
+    qsizetype& count = m_counts[at];
+    if (count != kNotCounted) {
+        // The quotes are one character each, and so are the first and last characters the
+        // content goes without; a lone high surrogate at the content's end pairs with a low
+        // one at the tail's start.
+        const bool joins = !content.isEmpty() && content.back().isHighSurrogate() &&
+                           !tail.isEmpty() && tail.front().isLowSurrogate();
+        count = 2 + std::max<qsizetype>(count - 2, 0) + characterCount(tail) - (joins ? 1 : 0);
+    }
+    if (startsWithQuote(value) && content.size() == value.size() - 2) {
+        // Only the closing quote goes; a value no other holds keeps its buffer, which grows
+        // by doubling.
+        value.chop(1);
+        value.append(tail).append(u'"');
+    } else {
+        // A first or last character other than one quote: the value is built anew once, and
+        // from then on it starts and ends with one.
+        QString built;
+        built.reserve(content.size() + tail.size() + 2);
+        built.append(u'"').append(content).append(tail).append(u'"');
+        value = std::move(built);
+    }
+    m_labels[at] = labelOf(field);
+    m_characters += value.size() - before;
+    ++m_revision;
+}
+
+qsizetype KeepStore::characterCountAt(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    if (m_counts.at(at) == kNotCounted)
+        m_counts[at] = characterCount(m_values[at]);
+    return m_counts[at];
 }
 
 QString KeepStore::label(int index) {

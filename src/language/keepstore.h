@@ -29,12 +29,19 @@ public:
 
     // The value of the row a field names; a row that does not exist reads as the empty text.
     QString value(QStringView field) const;
-    QString valueAt(int index) const { return m_values.at(static_cast<std::size_t>(index)); }
+    const QString& valueAt(int index) const { return m_values.at(static_cast<std::size_t>(index)); }
+    // The characters of a row's value (a surrogate pair is one), counted once per write: a
+    // string that keeps growing is never counted again from its start.
+    qsizetype characterCountAt(int index) const;
     // Replaces the row a field names, its label built from the field's own text: the last two
     // characters of "0" + field, then "段目" ("3.0" writes row 3 labelled ".0段目"). A row that
     // does not exist is not written, and neither is a field whose rounded number plus one
     // rounds to the same row ("1.5": the new row would be the one taken out again).
     void write(QStringView field, const QString& value);
+    // What Cat writes: the row's string followed by TAIL, in double quotes, as
+    // write(field, quotedString(stringContent(value) + tail)) would. The value grows in place,
+    // so a string built by many appends costs in proportion to its length, not to its square.
+    void appendString(QStringView field, QStringView tail);
     // The row write() replaces for FIELD; nothing where it writes none.
     std::optional<int> writtenRow(QStringView field) const;
 
@@ -56,6 +63,9 @@ public:
 private:
     std::array<QString, kRows> m_values;
     std::array<QString, kRows> m_labels;
+    // Each value's characterCountAt, or kNotCounted until it is asked for.
+    static constexpr qsizetype kNotCounted = -1;
+    mutable std::array<qsizetype, kRows> m_counts{};
     bool m_ready = false;
     quint64 m_revision = 0;
     qint64 m_characters = 0;

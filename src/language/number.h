@@ -43,13 +43,14 @@ inline bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// A value that holds a double quote anywhere is a string value.
-inline bool isStringValue(QStringView value) {
-    return value.contains(u'"');
-}
-
 inline bool startsWithQuote(QStringView value) {
     return !value.isEmpty() && value.front() == u'"';
+}
+
+// A value that holds a double quote anywhere is a string value. Nearly every one starts with
+// it, so a long string is not searched.
+inline bool isStringValue(QStringView value) {
+    return startsWithQuote(value) || value.contains(u'"');
 }
 
 inline bool startsWithDigit(QStringView text) {

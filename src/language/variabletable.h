@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct VarKeyHash {
 // label equals another's but for letter case), so that most new values leave the order alone.
 struct VarRow {
     Value value;
+    // The label as the display order compares it, letter case folded: worked out once, when the
+    // row is added, so sorting ten thousand rows compares plain numbers.
+    std::u32string foldedLabel;
     mutable bool valueOrders = false;
     // The characters counted for the value when it was stored (see VariableTable::characters).
     qsizetype held = 0;
@@ -108,13 +112,15 @@ public:
         }
     }
 
-    // Adds a variable that does not exist yet (Var checks and removes first).
+    // Adds a variable; one that exists takes the new value and keeps its row, as it would
+    // after being removed and added again.
     void add(const VarKey& key, Value value);
     void add(const VarKey& key, const QString& value) { add(key, Value(value)); }
     const QString* find(const VarKey& key) const;
 
     // Rows as the variable window shows them (label + value), in display order: ascending by
-    // the whole row with letter case ignored. Sorted lazily, only after a change.
+    // the whole row with letter case ignored. Put in order lazily, only after a change, and only
+    // around the rows asked for.
     QString displayRow(int index) const;
     // The two parts of a row apart, so that a long value need not be copied to be shown.
     const QString& displayLabel(int index) const;
@@ -162,14 +168,22 @@ private:
     }
     // Rows were added or removed: every slot looks again.
     void newLayout();
-    void sortIfNeeded() const;
+    // Puts the rows FROM to TO (with those in order next to them) in display order; orderAround
+    // does it for the rows around one that a window shows.
+    void orderRows(std::size_t from, std::size_t to) const;
+    void orderAround(int index) const;
+    void markValueOrders() const;
 
     Map m_rows;
     // Unique among all tables of the process, so a slot never mistakes one table for another.
     quint64 m_layout = 0;
     // Pointers into the map stay valid across rehashing; only removal invalidates them, and
-    // removal marks the order stale. While the order is fresh, so is every row's valueOrders.
+    // removal marks the order stale. While the order is fresh, the rows from m_orderedFrom to
+    // m_orderedTo stand in display order, every row before them sorts before them and every
+    // row after them after, and every row's valueOrders is up to date.
     mutable std::vector<const Map::value_type*> m_order;
+    mutable std::size_t m_orderedFrom = 0;
+    mutable std::size_t m_orderedTo = 0;
     mutable bool m_orderStale = false;
     quint64 m_revision = 0;
     qint64 m_characters = 0;

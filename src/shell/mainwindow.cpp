@@ -460,6 +460,8 @@ void MainWindow::setEditingEnabled(bool enabled) {
         m_storeTimer->stop();
         refreshStores();
     } else {
+        // Not the last run's rows: a list lays out every row it is told of, shown or not.
+        refreshStores();
         m_storeTimer->start();
     }
     m_taskList->setEditingEnabled(enabled);

@@ -324,6 +324,33 @@ TEST_F(RunTest, TheValueLimitCountsCharacters) {
     EXPECT_EQ(run(lines + QStringList{write::CatString(u"0", emoji)}), RunOutcome::ValueTooLong);
 }
 
+// A string that Cat keeps growing keeps its buffer while the buffer has room, and the buffer
+// doubles when it has none: a string built by appends costs in proportion to its length, not to
+// its square (a run to the value limit took minutes).
+TEST_F(RunTest, CatGrowsAStringInPlace) {
+    const QString piece = QStringLiteral(u"xy😀");
+    const QStringList lines{write::Var(u"s"),
+                            write::MovString(u"s", u""),
+                            write::Psh(u"s", u"0"),
+                            write::Var(u"n"),
+                            write::MovNumber(u"n", u"0"),
+                            write::Lbl(u"top"),
+                            write::CatString(u"0", piece),
+                            write::Wai(u"0"),
+                            write::Inc(u"n", u"1"),
+                            write::If(u"n", u'＜', u"2000", u"top")};
+    const QChar* buffer = nullptr;
+    int moves = 0;
+    user.onWait = [&] {
+        if (keep.valueAt(0).constData() != buffer)
+            ++moves;
+        buffer = keep.valueAt(0).constData();
+    };
+    EXPECT_EQ(run(lines), RunOutcome::Finished);
+    EXPECT_EQ(keep.valueAt(0), u'"' + piece.repeated(2000) + u'"');
+    EXPECT_LE(moves, 30) << "of 2000 appends";
+}
+
 // A file that exists but cannot be opened is said so, and the run goes on.
 class UnopenableFiles final : public LocalTimeAndFiles {
 public:

@@ -1,4 +1,5 @@
 #include "language/keepstore.h"
+#include "language/number.h"
 
 #include "printers.h"
 
@@ -86,6 +87,50 @@ TEST(KeepStore, ARowOutsideZeroToFifteenDoesNotExist) {
         EXPECT_EQ(keep.rowTextOf(QStringView(field)), QString());
     }
     EXPECT_EQ(keep.rows(), before);
+}
+
+// Cat's append writes what a whole write of the quoted string would, whatever the value's first
+// and last characters, and the characters counted follow it without counting the value again.
+TEST(KeepStore, AnAppendWritesWhatAWholeWriteWould) {
+    const QString smile = QStringLiteral(u"😀");
+    const QChar high = smile[0];
+    const QChar low = smile[1];
+    const struct {
+        const char* why;
+        QString value;
+        QString tail;
+        QString field = QStringLiteral("3");
+    } cases[] = {
+        {"the empty string", QStringLiteral("\"\""), QStringLiteral("ab")},
+        {"a string", QStringLiteral("\"abc\""), QStringLiteral("de")},
+        {"nothing to append", QStringLiteral("\"abc\""), QString()},
+        {"a lone quote", QStringLiteral("\""), QStringLiteral("ab")},
+        {"no closing quote: the last character goes", QStringLiteral("\"abc"),
+         QStringLiteral("de")},
+        {"a quote inside only", QStringLiteral("a\"b"), QStringLiteral("c")},
+        {"ending in a pair", u'"' + smile, QStringLiteral("x")},
+        {"starting with a pair", smile + QStringLiteral("ab\""), QStringLiteral("x")},
+        {"pairs appended", QStringLiteral("\"a\""), smile + smile},
+        {"a lone high surrogate meets a low one", QStringLiteral("\"a") + high + u'"',
+         QString(low) + u'b'},
+        {"a field with its own label", QStringLiteral("\"a\""), QStringLiteral("b"),
+         QStringLiteral("3.0")},
+    };
+    for (const auto& c : cases) {
+        KeepStore whole;
+        whole.reset();
+        whole.write(c.field, c.value);
+        whole.write(c.field, quotedString(stringContent(whole.value(c.field)).toString() + c.tail));
+        KeepStore appended;
+        appended.reset();
+        appended.write(c.field, c.value);
+        // Counted before, so that the append follows the count.
+        appended.characterCountAt(3);
+        appended.appendString(c.field, c.tail);
+        EXPECT_EQ(appended.rows(), whole.rows()) << c.why;
+        EXPECT_EQ(appended.characters(), whole.characters()) << c.why;
+        EXPECT_EQ(appended.characterCountAt(3), characterCount(whole.valueAt(3))) << c.why;
+    }
 }
 
 }  // namespace

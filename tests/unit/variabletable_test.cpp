@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
 
 using namespace velmorin;
 
@@ -124,6 +127,131 @@ TEST(VariableTable, DisplayOrderIsTheWholeRowWithLetterCaseIgnored) {
     setText(vars, u"a", QStringLiteral("3"), messages);
     EXPECT_EQ(vars.displayRow(0), QStringLiteral("A         2"));
     EXPECT_EQ(vars.displayRow(1), QStringLiteral("a         3"));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// The order compares labels as QString::compare does with letter case ignored, for letters that
+// fold to others, outside the Basic Multilingual Plane too, and for a lone surrogate.
+TEST(VariableTable, DisplayOrderFoldsCaseAsTextComparisonDoes) {
+    const QStringList names = {
+        QStringLiteral(u"ss"),     QStringLiteral(u"ß"),  QStringLiteral(u"ſt"),
+        QStringLiteral(u"st"),     QStringLiteral(u"K"),  QStringLiteral(u"\u212A"),
+        QStringLiteral(u"k"),      QStringLiteral(u"σ"),  QStringLiteral(u"ς"),
+        QStringLiteral(u"Σa"),     QStringLiteral(u"Ａ"), QStringLiteral(u"ａ"),
+        QStringLiteral(u"A"),      QStringLiteral(u"𐐀"),  QStringLiteral(u"𐐨"),
+        QStringLiteral(u"\uFFFF"), QStringLiteral(u"İ"),  QStringLiteral(u"i"),
+        QString(QChar(0xD801)),    QStringLiteral(u"9"),  QStringLiteral(u"_"),
+        QStringLiteral(u"変数"),
+    };
+    VariableTable vars;
+    QStringList labels;
+    for (const QString& name : names) {
+        vars.add(VarKey(name), QStringLiteral("0"));
+        labels.append(VarKey(name).label());
+    }
+    // Equal values: the labels alone decide, equal but for case in their exact order.
+    std::sort(labels.begin(), labels.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    QStringList expected;
+    for (const QString& label : labels)
+        expected.append(label + u'0');
+    EXPECT_EQ(vars.displayRows(), expected);
+}
+
+// The rows of a table holding ROWS (label → value) as a sort of all of them orders them: by
+// label, then value, letter case ignored, then by the exact label.
+QStringList wholeSort(const std::map<QString, QString>& rows) {
+    QStringList sorted;
+    for (const auto& [label, value] : rows)
+        sorted.append(label + value);
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const int folded = a.left(10).compare(b.left(10), Qt::CaseInsensitive);
+        if (folded != 0)
+            return folded < 0;
+        const int byValue = a.mid(10).compare(b.mid(10), Qt::CaseInsensitive);
+        return byValue != 0 ? byValue < 0 : a.left(10) < b.left(10);
+    });
+    return sorted;
+}
+
+// A window asks for the rows it shows, a few at a time, while rows come and go and values
+// change: each row it is given is the one a sort of the whole table puts there, among labels
+// equal but for case too, whose values then order them.
+TEST(VariableTable, EachRowAskedForIsWhereAWholeSortPutsIt) {
+    VariableTable vars;
+    Messages messages;
+    std::map<QString, QString> rows;  // label → value: what the table should hold
+    std::mt19937 random(28);
+    const auto pick = [&random](const QStringList& from) {
+        return from[static_cast<qsizetype>(random() % static_cast<unsigned>(from.size()))];
+    };
+    const QStringList letters = {"a", "A", "b", "B"};
+    const QStringList values = {"1", "10", "2", "\"x\"", "\"X\"", "\"y\""};
+    const auto anyLabel = [&] { return std::next(rows.begin(), random() % rows.size())->first; };
+    // The table filled first; then values change with no row added or removed, which is when
+    // the order is kept and only mended where a value can move a row; then everything mixes.
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned what = step < 600 ? 0 : step < 4000 ? 4 + random() % 6 : random() % 10;
+        if (what < 3 || rows.empty()) {
+            const QString name = pick(letters) + pick(letters) + QString::number(random() % 30);
+            const QString value = pick(values);
+            vars.add(VarKey(name), value);
+            rows[VarKey(name).label()] = value;
+        } else if (what < 4) {
+            const QString label = anyLabel();
+            vars.Var_Remove(VarKey(label));
+            rows.erase(label);
+        } else if (what < 7) {
+            const QString label = anyLabel();
+            const QString value = pick(values);
+            setText(vars, label, value, messages);
+            rows[label] = value;
+        } else {
+            const QStringList sorted = wholeSort(rows);
+            const int index = static_cast<int>(random() % rows.size());
+            ASSERT_EQ(vars.displayRow(index), sorted[index]) << "step " << step;
+        }
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_GT(rows.size(), 300u);
+}
+
+// Rows are put in order only around those a window asks for. Labels here come in threes equal
+// but for case, so that wherever that part ends it parts such a three; a new value moves a row
+// within its three, from outside the rows in order into them or the other way, and every row the
+// window then reads, from where it looks on, is the one a sort of the whole table puts there.
+TEST(VariableTable, ANewValueMovesARowIntoTheRowsInOrder) {
+    VariableTable vars;
+    Messages messages;
+    std::map<QString, QString> rows;
+    for (int i = 0; i < 400; ++i) {
+        for (const char* letters : {"ab", "aB", "Ab"}) {
+            const QString name =
+                QLatin1String(letters) + QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
+            vars.add(VarKey(name), QStringLiteral("5"));
+            rows[VarKey(name).label()] = QStringLiteral("5");
+        }
+    }
+    QStringList sorted = wholeSort(rows);
+    for (const int looksAt : {0, 700}) {
+        for (int moved = std::max(looksAt - 300, 0); moved < std::min(looksAt + 300, 1200);
+             ++moved) {
+            // A row added and taken out again: the order is made anew around where it looks.
+            vars.add(VarKey(u"zz"), QStringLiteral("0"));
+            vars.Var_Remove(VarKey(u"zz"));
+            ASSERT_EQ(vars.displayRow(looksAt), sorted[looksAt]);
+            // Each value sorts before the one set just before it.
+            const QString label = sorted[moved].left(10);
+            const QString value = QString::number(9999 - moved);
+            setText(vars, label, value, messages);
+            rows[label] = value;
+            sorted = wholeSort(rows);
+            for (int index = looksAt; index < std::min(looksAt + 300, 1200); ++index)
+                ASSERT_EQ(vars.displayRow(index), sorted[index]) << "moved " << moved;
+        }
+    }
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 

@@ -9,9 +9,12 @@
 #include <QFontInfo>
 #include <QScrollBar>
 
+#include <map>
+
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 using namespace velmorin;
@@ -23,6 +26,12 @@ class NoMessages final : public MessageSink {
 public:
     void message(const QString& text) override { QFAIL(qPrintable(text)); }
 };
+
+// A variable set as a task line sets it, through a slot of its own.
+void setValue(VariableTable& table, QStringView name, const QString& text, MessageSink& sink) {
+    VarSlot slot;
+    table.Var_Set(VarKey(name), slot, Value(text), sink);
+}
 
 QStringList rowsOf(const QAbstractItemModel* model) {
     QStringList rows;
@@ -43,6 +52,30 @@ bool refreshAnnounced(StoreWindow& window) {
     return changed.count() + reset.count() + inserted.count() + removed.count() > 0;
 }
 
+// Notes the text of each row the list paints, as the user sees it.
+class PaintedRows final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shown(option);
+        initStyleOption(&shown, index);
+        rows[index.row()] = shown.text;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    // What a paint of the whole list shows in ROW; nothing when the row is out of view.
+    QString shownAt(QListView& list, int row) const {
+        rows.clear();
+        list.viewport()->grab();
+        const auto it = rows.find(row);
+        return it == rows.end() ? QString() : it->second;
+    }
+
+    mutable std::map<int, QString> rows;
+};
+
 QAbstractItemModel* listModel(const StoreWindow& window) {
     const auto* list = window.findChild<QListView*>(QStringLiteral("List1"));
     return list ? list->model() : nullptr;
@@ -61,6 +94,7 @@ private Q_SLOTS:
     void variableWindowFollowsTheTable();
     void longValuesAreShownCutAndCopiedWhole_data();
     void longValuesAreShownCutAndCopiedWhole();
+    void rowsScrolledIntoViewShowTheirNewValues();
 };
 
 void StoreWindowTest::initTestCase() {
@@ -200,6 +234,46 @@ void StoreWindowTest::longValuesAreShownCutAndCopiedWhole() {
     QVERIFY(QTest::qWaitForWindowExposed(&variableWindow));
     QTest::keyClick(variableWindow.list(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s         ") + value);
+}
+
+void StoreWindowTest::rowsScrolledIntoViewShowTheirNewValues() {
+    // A full table, of which the window shows a few rows at a time: rows out of view change, rows
+    // move as a variable is added before them, and the user scrolls to them.
+    VariableTable table;
+    NoMessages noMessages;
+    for (int i = 0; i < VariableTable::kMaxRows - 1; ++i)
+        table.add(VarKey(QStringLiteral("v%1").arg(i, 4, 10, QChar(u'0'))), QString::number(i));
+    StoreWindow window(QStringLiteral("Variable"), QStringLiteral(u"変数内容"),
+                       StoreModel::of(table));
+    QListView* list = window.list();
+    auto* painted = new PaintedRows(list);
+    list->setItemDelegate(painted);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(painted->shownAt(*list, 1), QStringLiteral("v0001     1"));
+    QCOMPARE(painted->shownAt(*list, 9000), QString());
+
+    // In view and out of view, as a run changes them between two refreshes.
+    setValue(table, u"v0001", QStringLiteral("-1"), noMessages);
+    setValue(table, u"v9000", QStringLiteral("\"new\""), noMessages);
+    window.model().refresh();
+    QCOMPARE(painted->shownAt(*list, 1), QStringLiteral("v0001     -1"));
+    list->scrollTo(list->model()->index(9000, 0), QAbstractItemView::PositionAtCenter);
+    QCOMPARE(painted->shownAt(*list, 9000), QStringLiteral("v9000     \"new\""));
+    QCOMPARE(painted->shownAt(*list, 1), QString());
+
+    // While the end is in view, a row at the start changes and a new first row moves every row
+    // down by one.
+    setValue(table, u"v0002", QStringLiteral("-2"), noMessages);
+    table.add(VarKey(u"a"), QStringLiteral("0"));
+    setValue(table, u"v9001", QStringLiteral("-9001"), noMessages);
+    window.model().refresh();
+    list->scrollTo(list->model()->index(9001, 0), QAbstractItemView::PositionAtCenter);
+    QCOMPARE(painted->shownAt(*list, 9001), QStringLiteral("v9000     \"new\""));
+    QCOMPARE(painted->shownAt(*list, 9002), QStringLiteral("v9001     -9001"));
+    list->scrollToTop();
+    QCOMPARE(painted->shownAt(*list, 0), QStringLiteral("a         0"));
+    QCOMPARE(painted->shownAt(*list, 3), QStringLiteral("v0002     -2"));
 }
 
 QTEST_MAIN(StoreWindowTest)
