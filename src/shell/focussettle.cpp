@@ -47,11 +47,25 @@ void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping
               {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
 }
 
-void waitForFocusToBeStill() {
-    if (!lastChange())
+namespace {
+
+std::optional<Clock::Duration>& lastOwnClose() {
+    static std::optional<Clock::Duration> at;
+    return at;
+}
+
+}  // namespace
+
+void noteOwnWindowClosed() {
+    if (lastChange())
+        lastOwnClose() = systemClock().now();
+}
+
+void waitForActivationAfterClose() {
+    if (!lastOwnClose())
         return;
-    waitUntil([] { return systemClock().now() - *lastChange() >= kStill; }, kLimit, systemClock(),
-              {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
+    waitUntil([] { return systemClock().now() - *lastOwnClose() >= kStill; }, kLimit,
+              systemClock(), {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
 }
 
 }  // namespace velmorin

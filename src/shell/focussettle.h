@@ -20,9 +20,12 @@ void trackFocusChanges();
 // is to end: nothing more will be typed or clicked).
 void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping = {});
 
-// Returns once the focus has been still for a while, wherever it is: a window opened before the
-// toolkit's last activation request has landed would take the keyboard first, and the request
-// would then be refused as coming from a window that wants attention (sway marks it urgent).
-void waitForFocusToBeStill();
+// A window of the program that had the keyboard closes (a box, the splash): the toolkit then asks
+// the compositor to activate the window below it. A window opened before that request has landed
+// would take the keyboard first, and the request would be refused as coming from a window that
+// wants attention (sway marks it urgent). So a window about to open right after such a close
+// waits until the request has had its time; any other window opens at once.
+void noteOwnWindowClosed();
+void waitForActivationAfterClose();
 
 }  // namespace velmorin

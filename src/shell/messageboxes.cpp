@@ -49,8 +49,9 @@ int QtMessageBoxes::showBox(QMessageBox& box) {
     // A stop that comes while the box waits for the focus closes it before it shows.
     constexpr int kNotClosed = -1;
     box.setResult(kNotClosed);
-    waitForFocusToBeStill();
+    waitForActivationAfterClose();
     const int result = box.result() == kNotClosed ? box.exec() : box.result();
+    noteOwnWindowClosed();
     m_open = outer;
     return result;
 }
@@ -114,8 +115,10 @@ std::optional<int> QtMessageBoxes::askNumber(QWidget* parent, const QString& cap
     // The box lays itself out, buttons included, when first measured.
     box.adjustSize();
     prepare(box);
-    waitForFocusToBeStill();
-    if (box.exec() != QDialog::Accepted)
+    waitForActivationAfterClose();
+    const int result = box.exec();
+    noteOwnWindowClosed();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return box.intValue();
 }

@@ -1,6 +1,7 @@
 #include "shell/splashwindow.h"
 
 #include "shell/appearance.h"
+#include "shell/focussettle.h"
 #include "shell/twips.h"
 
 #include <QFrame>
@@ -60,6 +61,13 @@ SplashWindow::SplashWindow(QWidget* owner, Clock& clock)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event) {
+    // A box that opens right after (a recovery, a notice, the start question) waits for the
+    // activation of the main window this close asks for.
+    noteOwnWindowClosed();
+    QWidget::closeEvent(event);
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent* event) {

@@ -19,6 +19,7 @@ public:
     static constexpr std::chrono::milliseconds kShownFor{3000};
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
