@@ -18,7 +18,6 @@
 #include "shell/focussettle.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
-#include "shell/speedmenu.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
@@ -174,7 +173,6 @@ int main(int argc, char** argv) {
     velmorin::X11Capture capture;
     velmorin::LocalMachine machine;
     velmorin::MainWindow window(desktop, machine, boxes, {}, windowParts(session.choice, capture));
-    new velmorin::SpeedMenu(window);
     mainWindow = &window;
     auto* commandWindows = new velmorin::dialogs::CommandWindows(window, boxes, desktop);
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {

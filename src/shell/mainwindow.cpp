@@ -4,6 +4,7 @@
 #include "shell/checkwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/recordingcontrol.h"
+#include "shell/speedmenu.h"
 #include "shell/storewindow.h"
 #include "shell/taskfilemessages.h"
 #include "shell/tasklistwindow.h"
@@ -145,6 +146,7 @@ void MainWindow::createMenus() {
     m_startMenu->addAction(m_runs->startAction());
     m_startMenu->addActions(m_runs->controlActions());
     m_startMenu->addAction(m_check);
+    m_speed = new SpeedMenu(*m_startMenu, this);
     if (m_recording) {
         m_startMenu->addSeparator();
         m_startMenu->addActions(m_recording->actions());
@@ -440,7 +442,7 @@ void MainWindow::showRunningLine() {
 
 void MainWindow::run() {
     RunOptions options;
-    options.speed = m_runSpeed;
+    options.speed = m_speed->speed();
     m_runs->run(m_tasks, m_vars, m_keep, options);
 }
 

@@ -29,6 +29,7 @@ class Desktop;
 class InputCapture;
 class MessageBoxes;
 class RecordingControl;
+class SpeedMenu;
 class StoreWindow;
 class TaskListWindow;
 
@@ -91,8 +92,8 @@ public:
     void setShowToolbox(std::function<void()> show) { m_showToolbox = std::move(show); }
     // A recording is going: no run may start, and the status bar says so.
     void setRecording(bool recording) { m_runs->setRecording(recording); }
-    // The speed of the next run started here (RunOptions::speed).
-    void setRunSpeed(double speed) { m_runSpeed = speed; }
+    // 実行 → 速度: how fast the next run started here waits.
+    SpeedMenu& speedMenu() { return *m_speed; }
 
     // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
     // messages. Whether the task list now holds the file.
@@ -172,7 +173,7 @@ private:
     KeepStore m_keep;
     WindowRunHost* m_runs = nullptr;
     RecordingControl* m_recording = nullptr;
-    double m_runSpeed = 1;
+    SpeedMenu* m_speed = nullptr;
     // The list is kept as a recovery copy already: closing asks nothing.
     bool m_endingBySignal = false;
     // The recovery copy the list was restored from, until the list is safe.

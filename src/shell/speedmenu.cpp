@@ -2,7 +2,6 @@
 
 #include "platform/runspeed.h"
 #include "platform/settingsfile.h"
-#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,9 +27,10 @@ bool isChoice(double factor) {
 
 }  // namespace
 
-SpeedMenu::SpeedMenu(MainWindow& window) : QObject(&window), m_window(window) {
-    QMenu* menu = m_window.runMenu()->addMenu(QStringLiteral(u"速度(&D)"));
+SpeedMenu::SpeedMenu(QMenu& runMenu, QObject* parent) : QObject(parent) {
+    QMenu* menu = runMenu.addMenu(QStringLiteral(u"速度(&D)"));
     menu->setObjectName(QStringLiteral("L2_Speed"));
+    menu->menuAction()->setObjectName(QStringLiteral("L2_Speed"));
     m_group = new QActionGroup(this);
     m_group->setExclusive(true);
     for (const double factor : kChoices) {
@@ -47,7 +47,6 @@ SpeedMenu::SpeedMenu(MainWindow& window) : QObject(&window), m_window(window) {
     m_speed = kept && isChoice(*kept) ? *kept : runspeed::kNormal;
     for (QAction* action : m_group->actions())
         action->setChecked(action->data().toDouble() == m_speed);
-    m_window.setRunSpeed(m_speed);
 }
 
 void SpeedMenu::choose(double factor) {
@@ -57,7 +56,6 @@ void SpeedMenu::choose(double factor) {
     for (QAction* action : m_group->actions())
         action->setChecked(action->data().toDouble() == m_speed);
     programSettings().setValue(kSpeedKey, runspeed::text(m_speed));
-    m_window.setRunSpeed(m_speed);
 }
 
 }  // namespace velmorin

@@ -3,28 +3,27 @@
 #include <QObject>
 
 class QActionGroup;
+class QMenu;
 
 namespace velmorin {
 
-class MainWindow;
-
 // 実行 → 速度: how fast the program's runs wait (0.5 ×, 1 ×, 2 ×, 5 ×, 10 ×). Every Wai of a run
 // waits its time divided by the factor; nothing else changes. The choice is kept in the settings
-// and given to the window, whose next run takes it.
+// and the window's next run takes it.
 class SpeedMenu final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr double kChoices[] = {0.5, 1, 2, 5, 10};
 
-    explicit SpeedMenu(MainWindow& window);
+    // Adds the submenu to RUN_MENU.
+    SpeedMenu(QMenu& runMenu, QObject* parent);
 
     double speed() const { return m_speed; }
     // Chooses FACTOR, one of kChoices, as its menu entry does.
     void choose(double factor);
 
 private:
-    MainWindow& m_window;
     QActionGroup* m_group = nullptr;
     double m_speed = 1;
 };

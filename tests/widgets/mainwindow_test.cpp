@@ -229,7 +229,7 @@ void MainWindowTest::menuOrder() {
     QCOMPARE(names(e.menu(QStringLiteral("L1_Panel"))->actions()),
              (QStringList{"L2_TaskList", "L2_Tool", "L2_Variable", "L2_Keep"}));
     QCOMPARE(names(e.menu(QStringLiteral("L1_Start"))->actions()),
-             (QStringList{"L2_Run", "L2_Pause", "L2_Step", "L2_Stop", "L2_Check"}));
+             (QStringList{"L2_Run", "L2_Pause", "L2_Step", "L2_Stop", "L2_Check", "L2_Speed"}));
 }
 
 void MainWindowTest::panelMenuBringsWindowToFront_data() {

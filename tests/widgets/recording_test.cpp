@@ -207,8 +207,9 @@ private Q_SLOTS:
         for (const QAction* action :
              e.window.findChild<QMenu*>(QStringLiteral("L1_Start"))->actions())
             entries.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
-        QCOMPARE(entries, (QStringList{"L2_Run", "L2_Pause", "L2_Step", "L2_Stop", "L2_Check", "-",
-                                       "L2_RecordStart", "L2_RecordEnd", "L2_RecordPause"}));
+        QCOMPARE(entries,
+                 (QStringList{"L2_Run", "L2_Pause", "L2_Step", "L2_Stop", "L2_Check", "L2_Speed",
+                              "-", "L2_RecordStart", "L2_RecordEnd", "L2_RecordPause"}));
         QVERIFY(e.window.recording());
         QVERIFY(e.window.findChild<QAction*>(QStringLiteral("L2_RecordStart"))->isEnabled());
         QStringList bar;

@@ -39,7 +39,6 @@ private Q_SLOTS:
 
     void offersTheFiveSpeedsAndStartsAtOne() {
         Editor e;
-        new SpeedMenu(e.window);
         QMenu* menu = e.menu(QStringLiteral("L2_Speed"));
         QVERIFY(menu);
         QCOMPARE(menu->title(), QStringLiteral(u"速度(&D)"));
@@ -55,15 +54,13 @@ private Q_SLOTS:
     void theChoiceIsKeptForTheNextStart() {
         {
             Editor e;
-            new SpeedMenu(e.window);
             e.action(QStringLiteral("L3_Speed05"))->trigger();
             QCOMPARE(checked(e), QStringList{QStringLiteral("L3_Speed05")});
         }
         QCOMPARE(programSettings().value(QStringLiteral("run/speed")).toString(),
                  QStringLiteral("0.5"));
         Editor again;
-        auto* menu = new SpeedMenu(again.window);
-        QCOMPARE(menu->speed(), 0.5);
+        QCOMPARE(again.window.speedMenu().speed(), 0.5);
         QCOMPARE(checked(again), QStringList{QStringLiteral("L3_Speed05")});
     }
 
@@ -71,7 +68,7 @@ private Q_SLOTS:
         for (const char* kept : {"3", "0", "fast"}) {
             programSettings().setValue(QStringLiteral("run/speed"), QString::fromLatin1(kept));
             Editor e;
-            QCOMPARE((new SpeedMenu(e.window))->speed(), 1.0);
+            QCOMPARE(e.window.speedMenu().speed(), 1.0);
             QCOMPARE(checked(e), QStringList{QStringLiteral("L3_Speed1")});
         }
     }
@@ -79,7 +76,6 @@ private Q_SLOTS:
     // At 1 × the wait would last more than 3 s; at 10 × it is over long before.
     void theNextRunWaitsByTheChoice() {
         Editor e;
-        new SpeedMenu(e.window);
         e.action(QStringLiteral("L3_Speed10"))->trigger();
         e.window.tasks().append(QStringLiteral(u"Wai：[ 3000 ] ミリ秒停止する"));
         e.boxes.answers = {true};
