@@ -12,7 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 # Screenshots stay with the test unless $ARTIFACTS names a folder to keep them in.
 artifacts=${ARTIFACTS:-$work/artifacts}
-fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 2>/dev/null || true; exit 1; }
 start_x || fail "no X server"
 
 # Window titles, as xdotool searches them (regular expressions).

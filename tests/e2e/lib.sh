@@ -62,6 +62,25 @@ check_clipboard_kept() {  # check_clipboard_kept RUNNER VARIABLE=VALUE TEXT READ
   wait_for 5 process_gone "$keepers" || fail "the clipboard's keeper outlived its clipboard"
 }
 
+# A test's failure, reported with what the program said; a test with more to show defines its own.
+fail() {
+  echo "FAIL: $*" >&2
+  show_logs program
+  exit 1
+}
+
+# A task file in code page 932 from these lines, written here in UTF-8, on standard output.
+utf8_task() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932; }
+
+# Starts a window of the test's own that says "ready" once it has the keyboard ($receiver, with
+# these arguments), logging to $work/receiver.log; sets $receiver_pid.
+start_receiver() {  # start_receiver [ARGUMENT...]
+  "$receiver" "$@" >"$work/receiver.log" 2>"$work/receiver.err" &
+  receiver_pid=$!
+  pids+=($receiver_pid)
+  wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "the receiver did not get the focus"
+}
+
 # For a test's report of a failure: the last lines of each of these logs ($work/NAME.log), under
 # its name; the lines kwin's scripts print ("js: ...") are left out.
 show_logs() {  # show_logs NAME...

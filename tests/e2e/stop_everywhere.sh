@@ -23,7 +23,6 @@ start_x || fail "no X server"
 main_title='^Velmorin２ - '
 box_title='^Velmorin２$'
 
-utf8_task() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932; }
 # Clicks into the receiver and types, for ever.
 utf8_task 'Lbl：*top' 'Pos：マウスの座標を [ 100 , 100 ] に変更する' \
   'Clk：マウスの [ 左ボタン ] をクリックする' 'Ost：文字列の [ ABC ] を自動的に入力する' \

@@ -28,13 +28,6 @@ printf '%s\r\n' 'Wai：[ 100000 ] ミリ秒停止する' >"$work/mouse.vt2"
 "$runner" --utf8 --desktop wayland "$work/mouse.vt2" >"$work/mouse.log" 2>&1 &
 pids+=($!)
 
-start_receiver() {
-  "$receiver" >"$work/receiver.log" 2>"$work/receiver.err" &
-  receiver_pid=$!
-  pids+=($receiver_pid)
-  wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "the receiver did not get the focus"
-}
-
 # The runner on the wlroots desktop.
 printf '%s\r\n' \
   'Pos：マウスの座標を [ 100 , 200 ] に変更する' \

@@ -17,9 +17,7 @@ fail() {
 }
 start_sway || fail "no compositor"
 
-"$receiver" --refuse-close >"$work/receiver.log" 2>"$work/receiver.err" &
-pids+=($!)
-wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "the receiver did not get the focus"
+start_receiver --refuse-close
 "$test_program" || fail "the wait for the window"
 wait_for 10 grep -q '^close-refused$' "$work/receiver.log" || fail "the receiver was never asked to close"
 echo PASS

@@ -12,10 +12,7 @@ source "$here/lib.sh"
 fail() { echo "FAIL: $*" >&2; echo "--- receiver"; cat "$work/receiver.log" >&2 || true; echo "--- runner"; cat "$work/runner.log" >&2 || true; exit 1; }
 start_x || fail "no X server"
 
-"$receiver" >"$work/receiver.log" 2>&1 &
-receiver_pid=$!
-pids+=($receiver_pid)
-wait_for 10 grep -q '^ready$' "$work/receiver.log" || fail "receiver window did not get the focus"
+start_receiver
 wait_for 5 sh -c 'xprop -root _NET_ACTIVE_WINDOW | grep -vq "0x0$"' || fail "no active window"
 
 printf '0' >"$work/flag.bin"
