@@ -56,12 +56,6 @@ public:
     void releaseStopKey();
     void releaseStopKeyBeforeExit();
 
-    // A task file is to run (a key binding pressed, a file handed over by another process):
-    // whoever hosts the runs starts it, on a task list of its own. False when none started.
-    using Starter = std::function<bool(const QString& file)>;
-    void setStarter(Starter starter) { m_starter = std::move(starter); }
-    bool requestStart(const QString& file) { return m_starter && m_starter(file); }
-
     // The first signal that arrived, 0 while none has. A program it ends exits with 128 plus it,
     // as a shell reports a program a signal ended.
     static int signalled() { return EndSignals::first(); }
@@ -74,7 +68,6 @@ private:
     EndSignals m_signals;
     std::optional<RunListener> m_listener;
     std::optional<StopKey> m_stopKey;
-    Starter m_starter;
 };
 
 }  // namespace velmorin

@@ -39,16 +39,16 @@ RunContext::RunContext(TaskSource& tasks_, VariableTable& vars_, KeepStore& keep
 
 void RunContext::Wait_Ms(double ms, OnPause onPause) {
     Clock::Duration start = clock.now();
+    const auto elapsedMs = [&] {
+        return std::chrono::duration<double, std::milli>(clock.now() - start).count();
+    };
     // The input sent before the wait has been taken by its end: the time the desktop takes to
     // answer is part of the wait.
-    if (desktop.settle())
-        ui.waitMs(std::max(0.0, ms - std::chrono::duration<double, std::milli>(clock.now() - start).count()));
-    else
-        ui.waitMs(ms);
+    ui.waitMs(desktop.settle() ? std::max(0.0, ms - elapsedMs()) : ms);
     double left = ms;
     while (onPause == OnPause::WaitOutTheRest && control.mode() == RunControl::Mode::Paused &&
            !stopping()) {
-        left -= std::chrono::duration<double, std::milli>(clock.now() - start).count();
+        left -= elapsedMs();
         if (left < 0 || !holdWhilePaused())
             return;
         start = clock.now();

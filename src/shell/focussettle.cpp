@@ -64,8 +64,8 @@ void noteOwnWindowClosed() {
 void waitForActivationAfterClose() {
     if (!lastOwnClose())
         return;
-    waitUntil([] { return systemClock().now() - *lastOwnClose() >= kStill; }, kLimit,
-              systemClock(), {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
+    waitUntil([] { return systemClock().now() - *lastOwnClose() >= kStill; }, kLimit, systemClock(),
+              {.every = kLookEvery, .events = QEventLoop::ExcludeUserInputEvents});
 }
 
 }  // namespace velmorin

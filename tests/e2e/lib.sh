@@ -62,10 +62,11 @@ check_clipboard_kept() {  # check_clipboard_kept RUNNER VARIABLE=VALUE TEXT READ
   wait_for 5 process_gone "$keepers" || fail "the clipboard's keeper outlived its clipboard"
 }
 
-# A test's failure, reported with what the program said; a test with more to show defines its own.
+# A test's failure, reported with the logs named in $fail_logs (what the program said, unless
+# set); a test with more to show defines its own.
 fail() {
   echo "FAIL: $*" >&2
-  show_logs program
+  show_logs ${fail_logs:-program}
   exit 1
 }
 

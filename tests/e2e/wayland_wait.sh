@@ -10,11 +10,7 @@ test_program=$(realpath "$1")
 receiver=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  show_logs receiver
-  exit 1
-}
+fail_logs=receiver
 start_sway || fail "no compositor"
 
 start_receiver --refuse-close

@@ -10,11 +10,7 @@ launcher=$(realpath "$2")
 receiver=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  show_logs receiver
-  exit 1
-}
+fail_logs=receiver
 start_x || fail "no X server"
 "$receiver" >"$work/receiver.log" 2>&1 &
 pids+=($!)

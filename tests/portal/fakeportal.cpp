@@ -200,8 +200,9 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
         QMutexLocker lock(&m_mutex);
         ++m_inputCalls;
         if (m_script.refuseInputFrom > 0 && m_inputCalls >= m_script.refuseInputFrom)
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
-                                                     QStringLiteral("input refused")));
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                         QStringLiteral("input refused")));
         else if (m_holdInput)
             m_heldInput.append(message);
         else

@@ -19,7 +19,7 @@ public:
     struct Script {
         StartAnswer start = StartAnswer::Grant;
         uint version = 2;
-        uint devices = 3;  // what a grant gives: 1 keyboard, 2 pointer
+        uint devices = 3;         // what a grant gives: 1 keyboard, 2 pointer
         int refuseInputFrom = 0;  // the n-th input call (from 1) and every later one fail
     };
 

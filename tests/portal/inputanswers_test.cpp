@@ -54,13 +54,21 @@ TEST_F(PortalDesktopTest, ARefusedInputFailsItsLine) {
         QStringList lastInput;
     };
     const Case cases[] = {
-        {"the first press", 1, {write::Och(u"A"), write::Och(u"B")},
+        {"the first press",
+         1,
+         {write::Och(u"A"), write::Och(u"B")},
          lines({"NotifyKeyboardKeysym 0x61 1", "NotifyKeyboardKeysym 0x61 0"})},
-        {"a press after others", 3, {write::Och(u"A"), write::Och(u"B"), write::Och(u"C")},
+        {"a press after others",
+         3,
+         {write::Och(u"A"), write::Och(u"B"), write::Och(u"C")},
          lines({"NotifyKeyboardKeysym 0x62 1", "NotifyKeyboardKeysym 0x62 0"})},
-        {"a click", 2, {write::Pos(u"5", u"6"), write::Clk(u"左ボタン"), write::Och(u"C")},
+        {"a click",
+         2,
+         {write::Pos(u"5", u"6"), write::Clk(u"左ボタン"), write::Och(u"C")},
          lines({"NotifyPointerButton 272 1", "NotifyPointerButton 272 0"})},
-        {"a move", 1, {write::Pos(u"5", u"6"), write::Och(u"C")},
+        {"a move",
+         1,
+         {write::Pos(u"5", u"6"), write::Och(u"C")},
          lines({"NotifyPointerMotionAbsolute 44 5 6"})},
     };
     for (const Case& c : cases) {

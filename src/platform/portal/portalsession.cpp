@@ -9,8 +9,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
-#include <memory>
-
 namespace velmorin::portal {
 
 namespace {
@@ -91,17 +89,15 @@ QList<Stream> streamsOf(const QVariant& value) {
 }  // namespace
 
 TokenStore settingsTokenStore() {
-    const auto settings = [] {
-        return std::make_unique<QSettings>(kSettingsOrganisation, kSettingsApplication);
-    };
     const QString key = QStringLiteral("portal/restoreToken");
-    return {.load = [=] { return settings()->value(key).toString(); },
+    return {.load = [=] { return programSettings().value(key).toString(); },
             .save =
                 [=](const QString& token) {
+                    QSettings settings = programSettings();
                     if (token.isEmpty())
-                        settings()->remove(key);
+                        settings.remove(key);
                     else
-                        settings()->setValue(key, token);
+                        settings.setValue(key, token);
                 }};
 }
 
