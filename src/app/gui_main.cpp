@@ -1,11 +1,14 @@
 // velmorin2: the program. Its command line names a task file to open, and whether to run it, or
-// hands a request (--stop, --pause, --resume, --step) to every run going.
+// hands a request (--stop, --pause, --resume, --step) to every run going, a task file to a
+// program (--start) or the end to every program (--quit); --background keeps it without a window.
 
 #include "app/bindingscli.h"
 #include "app/displaycheck.h"
 #include "app/guicommandline.h"
+#include "app/handedfiles.h"
 #include "app/runrequests.h"
 #include "dialogs/commandwindows.h"
+#include "platform/linux/runhandover.h"
 #include "platform/linux/runregistry.h"
 #include "platform/localmachine.h"
 #include "platform/session/desktopsession.h"
@@ -45,6 +48,9 @@ std::optional<velmorin::ControlRequest> controlRequest(velmorin::GuiOptions::Act
             return velmorin::ControlRequest::Step;
         case velmorin::GuiOptions::Action::Edit:
         case velmorin::GuiOptions::Action::Run:
+        case velmorin::GuiOptions::Action::Start:
+        case velmorin::GuiOptions::Action::Quit:
+        case velmorin::GuiOptions::Action::Background:
             break;
     }
     return std::nullopt;
@@ -97,6 +103,17 @@ int main(int argc, char** argv) {
     // A request for the runs going needs no windows of its own.
     if (const auto request = controlRequest(parsed.options.action))
         return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
+    if (parsed.options.action == velmorin::GuiOptions::Action::Start) {
+        // With none running, this program itself is started in the background for the file.
+        return velmorin::handover::start(
+            QFile::encodeName(parsed.options.file).toStdString(), parsed.options.speed,
+            QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget())
+                .toStdString(),
+            stderr);
+    }
+    if (parsed.options.action == velmorin::GuiOptions::Action::Quit)
+        return velmorin::handover::quit(stderr);
+    const bool background = parsed.options.action == velmorin::GuiOptions::Action::Background;
 
     // Without a display it can reach, the toolkit would abort with a core dump and English words.
     const std::vector<velmorin::DisplayTry> displays = velmorin::displaysToTry(
@@ -194,6 +211,11 @@ int main(int argc, char** argv) {
          .unreachable = QStringLiteral(u"velmorin2 --stop はこのプログラムに届きません"),
          .onSignal = velmorin::ControlRequest::End,
          .exitWithin = std::chrono::milliseconds(900)});
+    velmorin::HandedFiles handed(window);
+    requests.setOnStart(
+        [&handed](const QString& path, double speed) { return handed.start(path, speed); });
+    // As ﾌｧｲﾙ → 終了: the window's close, which ends the program.
+    requests.setOnQuit([&window] { window.close(); });
     requests.listen(can, [&window](int) { window.endBySignal(); });
     QObject::connect(&window, &velmorin::MainWindow::runPhaseChanged, &window,
                      [&requests](velmorin::RunPhase phase) {
@@ -203,24 +225,29 @@ int main(int argc, char** argv) {
                              requests.releaseStopKey();
                      });
 
-    auto* splash = new velmorin::SplashWindow(&window);
-    // The file opens once the splash has gone, so no message box hides behind it; queued, so a
-    // run does not start inside the splash's own close.
-    QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {
-        QMetaObject::invokeMethod(
-            &window,
-            [&window, options] {
-                // A signal that closed the question ends the program.
-                if (!window.offerRecovery() && velmorin::RunRequests::signalled() == 0)
-                    startWith(window, options);
-            },
-            Qt::QueuedConnection);
-    });
-    window.show();
+    if (background) {
+        // No window to close: the program ends by --quit, a signal or its window's 終了 only.
+        app.setQuitOnLastWindowClosed(false);
+    } else {
+        auto* splash = new velmorin::SplashWindow(&window);
+        // The file opens once the splash has gone, so no message box hides behind it; queued, so
+        // a run does not start inside the splash's own close.
+        QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {
+            QMetaObject::invokeMethod(
+                &window,
+                [&window, options] {
+                    // A signal that closed the question ends the program.
+                    if (!window.offerRecovery() && velmorin::RunRequests::signalled() == 0)
+                        startWith(window, options);
+                },
+                Qt::QueuedConnection);
+        });
+        window.show();
+        splash->show();
+        splash->activateWindow();
+    }
     if (framesByCompositor)
         qunsetenv(kNoClientFrames);
-    splash->show();
-    splash->activateWindow();
     const int status = app.exec();
     // As a shell reports a program a signal ended, as velmorin2-run does: a script can tell a
     // kill from a close.

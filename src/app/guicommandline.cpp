@@ -28,6 +28,16 @@ const ActionOption kActions[] = {
      "一時停止中の実行をすべて再開します。"},
     {GuiOptions::Action::Step, "step", FileUse::Refused,
      "一時停止中の実行をすべて、1 行だけ進めてまた止めます。"},
+    {GuiOptions::Action::Start, "start", FileUse::Required,
+     "FILE を、動いている velmorin2 に渡して確かめずに実行させます。動いていなければ "
+     "--background で起動してから渡します。実行を始めたら終了状態 0、ほかの実行中で断られたら "
+     "1、FILE が読めなければ 2 です。"},
+    {GuiOptions::Action::Quit, "quit", FileUse::Refused,
+     "動いている velmorin2 をすべて、ﾌｧｲﾙ → 終了 と同じく終了させます。終了させたら終了状態 0、"
+     "動いているものがなければ 1 です。"},
+    {GuiOptions::Action::Background, "background", FileUse::Refused,
+     "ウィンドウを出さずに起動し、キーの割り当てと --start で渡されるファイルを実行します "
+     "(デスクトップの自動起動に)。"},
 };
 
 // Qt's own options, which the application object takes out of argv after this parser has read
@@ -76,8 +86,8 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
         QStringLiteral("KEY"));
     const QCommandLineOption speed(
         QStringLiteral("speed"),
-        QStringLiteral(u"--bind で、待機 (Wai) の時間を F で割って実行します (0.1 から 100、"
-                       u"既定 1)。"),
+        QStringLiteral(u"--bind と --start で、待機 (Wai) の時間を F で割って実行します (0.1 から "
+                       u"100、既定 1)。"),
         QStringLiteral("F"));
     const QCommandLineOption unbind(QStringLiteral("unbind"),
                                     QStringLiteral(u"キー KEY の割り当てを外して終わります。"),
@@ -131,8 +141,16 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
         bindingsName = name;
         parsed.options.bindings = row.bindings;
     }
-    if (qt.isSet(speed) && parsed.options.bindings != GuiOptions::Bindings::Bind)
-        return refuse(QStringLiteral(u"--speed は --bind と一緒に指定します"));
+    const bool takesSpeed = parsed.options.bindings == GuiOptions::Bindings::Bind ||
+                            chosen->action == GuiOptions::Action::Start;
+    if (qt.isSet(speed) && !takesSpeed)
+        return refuse(QStringLiteral(u"--speed は --bind か --start と一緒に指定します"));
+    if (qt.isSet(speed)) {
+        const std::optional<double> factor = runspeed::read(qt.value(speed));
+        if (!factor)
+            return refuse(commandline::speedRefusal(qt.value(speed)));
+        parsed.options.speed = *factor;
+    }
     if (parsed.options.bindings != GuiOptions::Bindings::None) {
         const bool takesFile = parsed.options.bindings == GuiOptions::Bindings::Bind;
         if (takesFile && files.size() != 1)
@@ -141,12 +159,6 @@ commandline::Parsed<GuiOptions> parseGuiCommandLine(const QStringList& arguments
             return refuse(QStringLiteral(u"--%1 はタスクファイルを取りません").arg(bindingsName));
         if (takesFile && files[0].isEmpty())
             return refuse(QStringLiteral(u"タスクファイルの名前が空です"));
-        if (qt.isSet(speed)) {
-            const std::optional<double> factor = runspeed::read(qt.value(speed));
-            if (!factor)
-                return refuse(commandline::speedRefusal(qt.value(speed)));
-            parsed.options.speed = *factor;
-        }
         parsed.options.key = parsed.options.bindings == GuiOptions::Bindings::Bind
                                  ? qt.value(bind)
                                  : qt.value(unbind);

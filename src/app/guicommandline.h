@@ -19,9 +19,16 @@ struct GuiOptions {
         Pause,
         Resume,
         Step,
+        // Hand FILE to a program to run (starting one in the background when none runs), and end.
+        Start,
+        // Ask every program to end, and end.
+        Quit,
+        // Stay without a window (no splash either): the run registry's starts and the key
+        // bindings keep it busy until it is asked to end.
+        Background,
     };
     Action action = Action::Edit;
-    // The task file to open, empty for none; --bind's task file.
+    // The task file to open, empty for none; --bind's and --start's task file.
     QString file;
 
     // The key bindings kept in the settings are changed or listed, and nothing else is done.
@@ -29,7 +36,7 @@ struct GuiOptions {
     Bindings bindings = Bindings::None;
     // The key of --bind and --unbind, as written.
     QString key;
-    // --bind's --speed.
+    // --bind's and --start's --speed.
     double speed = runspeed::kNormal;
 };
 
@@ -38,6 +45,7 @@ struct GuiOptions {
 //   velmorin2 [FILE]
 //   velmorin2 --run FILE
 //   velmorin2 --stop | --pause | --resume | --step
+//   velmorin2 --start FILE [--speed F] | --quit | --background
 //   velmorin2 --bind KEY FILE [--speed F] | --unbind KEY | --bindings
 //
 // ARGUMENTS are as argv has them, the program's name first. Qt's own options (-platform,

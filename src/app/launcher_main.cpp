@@ -1,8 +1,10 @@
 // velmorin2 as the user starts it. A request for the runs already going (--stop, --pause,
-// --resume, --step) is handed over here, with no toolkit loaded, so a key bound to
-// `velmorin2 --stop` acts in milliseconds; everything else is the program's, which lives beside
-// the libraries it needs and is started in this process's place.
+// --resume, --step), a task file for the program to run (--start FILE) and --quit are handed over
+// here, with no toolkit loaded, so a key bound to `velmorin2 --stop` or `velmorin2 --start FILE`
+// acts in milliseconds; everything else is the program's, which lives beside the libraries it
+// needs and is started in this process's place.
 
+#include "platform/linux/runhandover.h"
 #include "platform/linux/runregistry.h"
 
 #include <cerrno>
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
             return velmorin::runregistry::deliverAndReport(*request, "velmorin2", stderr);
     }
     const std::string program = programPath();
+    if (const auto status = velmorin::handover::commandLine(argc, argv, program, stderr))
+        return *status;
     execv(program.c_str(), argv);
     // No Qt here, so not the programs' wording of errno: the number and the system's words.
     const int error = errno;

@@ -30,6 +30,8 @@ void RunRequests::listen(const Capabilities& can, std::function<void(int)> after
             afterSignal(signal);
     });
     m_listener.emplace([this](ControlRequest request) { return m_control.request(request); });
+    m_listener->setOnStart(m_onStart);
+    m_listener->setOnQuit(m_onQuit);
     if (QString error; !m_listener->listen(error))
         say(QStringLiteral("%1: %2").arg(m_setup.unreachable, error));
     if (!can.globalStopKey)
@@ -39,6 +41,18 @@ void RunRequests::listen(const Capabilities& can, std::function<void(int)> after
     // of now, so the releases reach the window in front before the key's own release is taken.
     m_stopKey->setOnPress(
         [this] { m_control.request(ControlRequest::Stop, RunControl::LetGo::Now); });
+}
+
+void RunRequests::setOnStart(RunListener::Start start) {
+    m_onStart = std::move(start);
+    if (m_listener)
+        m_listener->setOnStart(m_onStart);
+}
+
+void RunRequests::setOnQuit(std::function<void()> quit) {
+    m_onQuit = std::move(quit);
+    if (m_listener)
+        m_listener->setOnQuit(m_onQuit);
 }
 
 void RunRequests::grabStopKey() {

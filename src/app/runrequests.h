@@ -56,6 +56,14 @@ public:
     void releaseStopKey();
     void releaseStopKeyBeforeExit();
 
+    // A task file handed over by another process (`velmorin2 --start FILE [--speed F]`): whoever
+    // hosts the runs answers at once and begins the run after returning. Without it, a start is
+    // answered "no", as velmorin2-run answers: the launcher then asks another program.
+    void setOnStart(std::function<StartAnswer(const QString& absolutePath, double speed)> start);
+    // `velmorin2 --quit`: the program ends as its ﾌｧｲﾙ → 終了 would. Called on the event loop
+    // once the asker has its answer.
+    void setOnQuit(std::function<void()> quit);
+
     // The first signal that arrived, 0 while none has. A program it ends exits with 128 plus it,
     // as a shell reports a program a signal ended.
     static int signalled() { return EndSignals::first(); }
@@ -68,6 +76,8 @@ private:
     EndSignals m_signals;
     std::optional<RunListener> m_listener;
     std::optional<StopKey> m_stopKey;
+    RunListener::Start m_onStart;
+    std::function<void()> m_onQuit;
 };
 
 }  // namespace velmorin

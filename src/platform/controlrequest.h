@@ -32,6 +32,13 @@ inline constexpr std::array kControlRequestWords{
     ControlRequestWord{ControlRequest::Step, "step"},
 };
 
+// What a program answers when it is handed a task file to run (`velmorin2 --start FILE`).
+enum class StartAnswer : std::uint8_t {
+    Started,     // its run has begun
+    Busy,        // refused: a run of its own is going
+    Unreadable,  // the file cannot be read as a task list
+};
+
 constexpr std::string_view controlRequestWord(ControlRequest request) {
     for (const ControlRequestWord& named : kControlRequestWords) {
         if (named.request == request)

@@ -2,20 +2,15 @@
 
 #include "language/number.h"
 
-#include <QRegularExpression>
-
 namespace velmorin::runspeed {
 
 std::optional<double> read(const QString& text) {
-    // Digits with at most one point: QString::toDouble alone would also take "inf", "nan" and
-    // exponents, none of which a person means by a speed.
-    static const QRegularExpression plain(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!plain.match(text).hasMatch())
-        return std::nullopt;
-    const double factor = text.toDouble();
-    if (!allowed(factor))
-        return std::nullopt;
-    return factor;
+    // Only ASCII digits and a point can be a factor; anything else would not survive Latin-1.
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+    }
+    return readPlain(text.toLatin1().toStdString());
 }
 
 QString text(double factor) {

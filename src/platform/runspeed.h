@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/speedrange.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,15 +9,6 @@
 // The speed of a run: every Wai waits its time divided by the factor, nothing else changes. The
 // factor comes from the 速度 menu, from `velmorin2-run --speed` and from a key binding.
 namespace velmorin::runspeed {
-
-inline constexpr double kSlowest = 0.1;
-inline constexpr double kFastest = 100;
-inline constexpr double kNormal = 1;
-
-// Whether a factor may be used: from 0.1 to 100 (not-a-number is not).
-inline bool allowed(double factor) {
-    return factor >= kSlowest && factor <= kFastest;
-}
 
 // A factor as a command line or the settings write it ("4", "0.5"); nothing when the text is no
 // plain decimal number in range.

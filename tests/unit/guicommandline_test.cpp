@@ -19,6 +19,7 @@ struct GuiCase {
     QString file = {};
     // A piece of what is printed: the help, the version or the error.
     QString text = {};
+    double speed = 1;
 };
 
 TEST(GuiCommandLine, OptionsAndErrors) {
@@ -107,6 +108,39 @@ TEST(GuiCommandLine, OptionsAndErrors) {
          Action::Edit,
          {},
          QStringLiteral(u"名前が空です")},
+        {"--start hands a file over at a speed",
+         {QStringLiteral("--start"), task, QStringLiteral("--speed"), QStringLiteral("2.5")},
+         Request::Proceed,
+         Action::Start,
+         task,
+         {},
+         2.5},
+        {"--start without a file",
+         {QStringLiteral("--start")},
+         Request::UsageError,
+         Action::Edit,
+         {},
+         QStringLiteral(u"--start にはタスクファイルを指定します")},
+        {"--start at a speed out of range",
+         {QStringLiteral("--start"), task, QStringLiteral("--speed"), QStringLiteral("0.05")},
+         Request::UsageError,
+         Action::Edit,
+         {},
+         QStringLiteral(u"--speed には 0.1 から 100 までの倍率を指定します")},
+        {"--speed only with --bind or --start",
+         {QStringLiteral("--run"), task, QStringLiteral("--speed"), QStringLiteral("2")},
+         Request::UsageError,
+         Action::Edit,
+         {},
+         QStringLiteral(u"--speed は --bind か --start と一緒に指定します")},
+        {"--quit", {QStringLiteral("--quit")}, Request::Proceed, Action::Quit},
+        {"--background", {QStringLiteral("--background")}, Request::Proceed, Action::Background},
+        {"--background opens no file",
+         {QStringLiteral("--background"), task},
+         Request::UsageError,
+         Action::Edit,
+         {},
+         QStringLiteral(u"--background はタスクファイルを取りません")},
         {"--run given a value",
          {QStringLiteral("--run=") + task},
          Request::UsageError,
@@ -122,6 +156,7 @@ TEST(GuiCommandLine, OptionsAndErrors) {
         if (c.request == Request::Proceed) {
             EXPECT_EQ(parsed.options.action, c.action) << c.why;
             EXPECT_EQ(parsed.options.file, c.file) << c.why;
+            EXPECT_EQ(parsed.options.speed, c.speed) << c.why;
         }
         if (c.request == Request::UsageError) {
             EXPECT_TRUE(

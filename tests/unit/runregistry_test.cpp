@@ -144,14 +144,18 @@ void runEventsFor(std::chrono::milliseconds span) {
     loop.exec();
 }
 
-// Hands the request over from another thread while this one runs the event loop, as
-// `velmorin2 --stop` does from another process.
-Delivery deliverWhileListening(ControlRequest request, int timeoutMs = 1000) {
-    auto delivery =
-        std::async(std::launch::async, [=] { return runregistry::deliver(request, timeoutMs); });
-    while (delivery.wait_for(0ms) != std::future_status::ready)
+// Calls ASK from another thread while this one runs the event loop, as `velmorin2 --stop` does
+// from another process.
+template <typename Ask>
+auto whileListening(Ask ask) {
+    auto answer = std::async(std::launch::async, ask);
+    while (answer.wait_for(0ms) != std::future_status::ready)
         runEventsFor(5ms);
-    return delivery.get();
+    return answer.get();
+}
+
+Delivery deliverWhileListening(ControlRequest request, int timeoutMs = 1000) {
+    return whileListening([=] { return runregistry::deliver(request, timeoutMs); });
 }
 
 // A client that connected and said nothing: whether the listener has closed its end.
@@ -458,6 +462,143 @@ TEST_F(RunRegistry, TheListenerOutOfDescriptorsWaitsInsteadOfSpinningAndAnswersL
     }
     EXPECT_EQ(answer, runregistry::kTook);
     close(client);
+}
+
+// --- Starts and quits: what `velmorin2 --start FILE` and `velmorin2 --quit` hand over.
+
+// A program's listener: records the starts handed to it and answers them with `answer`.
+struct Program {
+    explicit Program(StartAnswer answer = StartAnswer::Started) : answer(answer) {
+        listener.setOnStart([this](const QString& path, double speed) {
+            started.push_back({path, speed});
+            return this->answer;
+        });
+        listener.setOnQuit([this] { ++quits; });
+        QString error;
+        EXPECT_TRUE(listener.listen(error)) << error.toStdString();
+    }
+    StartAnswer answer;
+    std::vector<std::pair<QString, double>> started;
+    int quits = 0;
+    RunListener listener{[](ControlRequest) { return false; }};
+};
+
+runregistry::StartDelivery startWhileListening(const std::string& path, double speed = 1) {
+    return whileListening(
+        [=] { return runregistry::deliverStart({.path = path, .speed = speed}); });
+}
+
+// A path as long as the system allows, with spaces, Japanese and a line's worth of everything
+// else a file name may hold.
+std::string longPath() {
+    std::string path = "/tmp/タスク ファイル";
+    while (path.size() < PATH_MAX - 40)
+        path += "/ディレクトリ name with spaces";
+    return path + "/最後.vt2";
+}
+
+TEST_F(RunRegistry, AStartReachesTheProgramWithItsPathAndSpeedAndItsAnswerComesBack) {
+    const struct {
+        StartAnswer answer;
+        runregistry::StartOutcome outcome;
+        std::string path;
+        double speed;
+    } cases[] = {
+        {StartAnswer::Started, runregistry::StartOutcome::Started, "/home/u/a.vt2", 1},
+        {StartAnswer::Busy, runregistry::StartOutcome::Busy, "/home/u/two words.vt2", 0.1},
+        {StartAnswer::Unreadable, runregistry::StartOutcome::Unreadable, "/x/y.vt2", 100},
+        {StartAnswer::Started, runregistry::StartOutcome::Started, longPath(), 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        Program program(c.answer);
+        const runregistry::StartDelivery delivery = startWhileListening(c.path, c.speed);
+        EXPECT_EQ(delivery.outcome, c.outcome);
+        EXPECT_TRUE(delivery.silent.empty());
+        ASSERT_EQ(program.started.size(), 1u);
+        EXPECT_EQ(program.started[0].first, QString::fromStdString(c.path));
+        EXPECT_EQ(program.started[0].second, c.speed);
+    }
+}
+
+TEST_F(RunRegistry, AStartGoesToOneProgramPastListenersThatTakeNone) {
+    // velmorin2-run (a listener without the hook), an older program that hangs up on what it
+    // does not know, and two programs: exactly one program runs the file, whatever the order.
+    RunListener runner([](ControlRequest) { return true; });
+    QString error;
+    ASSERT_TRUE(runner.listen(error)) << error.toStdString();
+    const AnsweringPeer older(inFolder("77-0ld.sock"), "");
+    Program first;
+    Program second;
+    const runregistry::StartDelivery delivery = startWhileListening("/tmp/a.vt2");
+    EXPECT_EQ(delivery.outcome, runregistry::StartOutcome::Started);
+    EXPECT_EQ(first.started.size() + second.started.size(), 1u);
+}
+
+TEST_F(RunRegistry, WithoutAProgramAStartAndAQuitAreAnsweredNo) {
+    RunListener runner([](ControlRequest) { return true; });
+    QString error;
+    ASSERT_TRUE(runner.listen(error)) << error.toStdString();
+    const runregistry::StartDelivery start = startWhileListening("/tmp/a.vt2");
+    EXPECT_EQ(start.outcome, runregistry::StartOutcome::NoProgram);
+    EXPECT_TRUE(start.silent.empty());
+    const Delivery quit = whileListening([] { return runregistry::deliverQuit(); });
+    EXPECT_EQ(quit.took, 0);
+    EXPECT_EQ(quit.idle, 1);
+    EXPECT_TRUE(quit.problems.empty()) << quit.problems.front();
+}
+
+TEST_F(RunRegistry, AQuitReachesEveryProgramAfterItsAnswer) {
+    Program first;
+    Program second;
+    const Delivery quit = whileListening([] { return runregistry::deliverQuit(); });
+    EXPECT_EQ(quit.took, 2);
+    // The hook runs on the event loop after the answer went back, never inside the request.
+    runEventsFor(20ms);
+    EXPECT_EQ(first.quits, 1);
+    EXPECT_EQ(second.quits, 1);
+    EXPECT_TRUE(first.started.empty());
+}
+
+// Sends LINE to the only listener as a client would, closes its end if told, and returns what
+// came back once the listener has dealt with it.
+std::string sendRaw(const std::string& line, bool hangUp) {
+    const int fd = connectTo(onlySocketIn(namesInFolder()));
+    EXPECT_EQ(send(fd, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+    if (hangUp)
+        shutdown(fd, SHUT_WR);
+    runEventsFor(50ms);
+    char bytes[64];
+    const ssize_t got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+    close(fd);
+    return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : std::string();
+}
+
+TEST_F(RunRegistry, TheProgramRunsNoStartThatIsMalformedOrGivenUpOn) {
+    Program program;
+    const std::string tooLong = "start 1 /" + std::string(runregistry::kMaxStartLine, 'a') + "\n";
+    const struct {
+        const char* behaviour;
+        std::string line;
+        bool hangUp;
+        std::string answer;
+    } cases[] = {
+        {"a relative path", "start 1 a.vt2\n", false, ""},
+        {"a speed out of range", "start 200 /a.vt2\n", false, ""},
+        {"a speed that is no plain number", "start 1e1 /a.vt2\n", false, ""},
+        {"no path", "start 1\n", false, ""},
+        {"longer than any path", tooLong, false, ""},
+        // The asker waited no longer and may have handed the file to another program.
+        {"the asker gave up", "start 1 /a.vt2\n", true, ""},
+        {"a well-formed start", "start 2 /a.vt2\n", false, "ok\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(sendRaw(c.line, c.hangUp), c.answer);
+    }
+    ASSERT_EQ(program.started.size(), 1u);
+    EXPECT_EQ(program.started[0].first, QStringLiteral("/a.vt2"));
+    EXPECT_EQ(program.started[0].second, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/linux/runregistry.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -144,25 +146,78 @@ bool RunListener::acceptFailed(int error) {
 }
 
 bool RunListener::read(Connection& connection) {
-    char bytes[runregistry::kMaxLine];
-    const ssize_t got = recv(connection.fd, bytes, sizeof bytes, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR))
-        return false;
-    if (got > 0)
-        connection.line.append(bytes, static_cast<std::size_t>(got));
-    const std::size_t end = connection.line.find('\n');
-    if (got > 0 && end == std::string::npos && connection.line.size() < runregistry::kMaxLine)
-        return false;
-    if (end != std::string::npos) {
-        if (const auto request =
-                controlRequestNamed(std::string_view(connection.line).substr(0, end))) {
-            const std::string_view answer =
-                m_take(*request) ? runregistry::kTook : runregistry::kIdle;
-            send(connection.fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    std::string& line = connection.line;
+    for (;;) {
+        // A start carries a path; every other request is one short word.
+        const auto limit = [&line] {
+            return line.starts_with(runregistry::kStartWord) ? runregistry::kMaxStartLine
+                                                             : runregistry::kMaxLine;
+        };
+        char bytes[512];
+        const ssize_t got =
+            recv(connection.fd, bytes, std::min(sizeof bytes, limit() - line.size()), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
+            return false;
+        if (got > 0)
+            line.append(bytes, static_cast<std::size_t>(got));
+        if (const std::size_t end = line.find('\n'); end != std::string::npos) {
+            answer(connection, std::string_view(line).substr(0, end));
+            break;
         }
+        if (got <= 0 || line.size() >= limit())
+            break;
     }
     drop(connection);
     return true;
+}
+
+namespace {
+
+// Whether the other end has given up on its request (closed its end): a start it no longer
+// waits for must not run, since it may have handed the file to another program meanwhile.
+bool askerGone(int fd) {
+    pollfd state{.fd = fd, .events = POLLRDHUP, .revents = 0};
+    return poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+std::string_view startReply(StartAnswer answer) {
+    switch (answer) {
+        case StartAnswer::Started:
+            return runregistry::kTook;
+        case StartAnswer::Busy:
+            return runregistry::kBusy;
+        case StartAnswer::Unreadable:
+            break;
+    }
+    return runregistry::kUnreadable;
+}
+
+}  // namespace
+
+void RunListener::answer(const Connection& connection, std::string_view line) {
+    std::string_view reply;
+    bool quitting = false;
+    if (const auto request = controlRequestNamed(line)) {
+        reply = m_take(*request) ? runregistry::kTook : runregistry::kIdle;
+    } else if (line == runregistry::kQuitWord) {
+        quitting = static_cast<bool>(m_quit);
+        reply = quitting ? runregistry::kTook : runregistry::kNo;
+    } else if (const auto start = runregistry::readStartLine(line)) {
+        if (!m_start)
+            reply = runregistry::kNo;
+        else if (askerGone(connection.fd))
+            return;
+        else
+            reply = startReply(m_start(QFile::decodeName(start->path.c_str()), start->speed));
+    } else {
+        // Not ours: said nothing back, as to anything else that is no request.
+        return;
+    }
+    send(connection.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    if (quitting)
+        QMetaObject::invokeMethod(this, m_quit, Qt::QueuedConnection);
 }
 
 void RunListener::drop(Connection& connection) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QSocketNotifier;
@@ -23,8 +24,16 @@ namespace velmorin {
 class RunListener final : public QObject {
 public:
     using Take = std::function<bool(ControlRequest)>;
+    // A task file handed over to run (`velmorin2 --start`). It must answer at once: the run
+    // itself begins once it has returned.
+    using Start = std::function<StartAnswer(const QString& absolutePath, double speed)>;
     explicit RunListener(Take take, QObject* parent = nullptr);
     ~RunListener() override;
+
+    // Without these, a start and a quit are answered "no": this process takes neither.
+    void setOnStart(Start start) { m_start = std::move(start); }
+    // Called on the event loop once "ok" has gone back: the asker hears before the process ends.
+    void setOnQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
     // Starts listening; false, with the reason, when the folder is not the user's own or the
     // socket cannot be made.
@@ -36,10 +45,13 @@ private:
     bool acceptFailed(int error);
     // Reads what the connection says, and answers and drops it once it has said it; true then.
     bool read(Connection& connection);
+    void answer(const Connection& connection, std::string_view line);
     void drop(Connection& connection);
     void dropQuiet();
 
     Take m_take;
+    Start m_start;
+    std::function<void()> m_quit;
     int m_fd = -1;
     std::string m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -1,7 +1,10 @@
 #include "platform/linux/runregistry.h"
 
+#include "platform/speedrange.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -229,9 +232,11 @@ bool peerIsUser(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-Delivery deliver(ControlRequest request, int timeoutMs) {
+namespace {
+
+// Hands MESSAGE to every listener at once, as deliver() says.
+Delivery deliverMessage(const std::string& message, int timeoutMs) {
     Delivery delivery;
-    const std::string message = std::string(controlRequestWord(request)) + '\n';
     const long long deadline = nowMs() + timeoutMs;
     // Until a run takes the request, every answer is waited for until the deadline.
     long long answersBy = deadline;
@@ -279,7 +284,7 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
             close(peer.fd);
         if (peer.answer == kTook)
             ++delivery.took;
-        else if (peer.answer == kIdle)
+        else if (peer.answer == kIdle || peer.answer == kNo)
             ++delivery.idle;
         else if (peer.state == Peer::State::Queued)
             delivery.unreached.push_back(peer.path);
@@ -287,6 +292,87 @@ Delivery deliver(ControlRequest request, int timeoutMs) {
             delivery.silent.push_back(peer.path);
         else if (open || peer.hungUp || !peer.answer.empty())
             delivery.problems.push_back(peer.path + ": 返事がありません");
+    }
+    return delivery;
+}
+
+// Hands MESSAGE to this one listener and waits up to TIMEOUT_MS for its whole answer.
+void ask(Peer& peer, const std::string& message, int timeoutMs) {
+    Delivery unused;
+    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+        handOver(peer, message, unused);
+        if (peer.state != Peer::State::Queued || nowMs() >= deadline)
+            break;
+        const timespec retry{.tv_sec = 0, .tv_nsec = kRetryMs * 1'000'000L};
+        nanosleep(&retry, nullptr);
+    }
+    while (peer.state == Peer::State::Asked) {
+        const long long left = deadline - nowMs();
+        pollfd ready{.fd = peer.fd, .events = POLLIN, .revents = 0};
+        if (left <= 0 || (poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR))
+            break;
+        if (ready.revents != 0)
+            readAnswer(peer);
+    }
+    if (peer.fd >= 0) {
+        close(peer.fd);
+        peer.fd = -1;
+    }
+}
+
+}  // namespace
+
+Delivery deliver(ControlRequest request, int timeoutMs) {
+    return deliverMessage(std::string(controlRequestWord(request)) + '\n', timeoutMs);
+}
+
+Delivery deliverQuit(int timeoutMs) {
+    return deliverMessage(std::string(kQuitWord) + '\n', timeoutMs);
+}
+
+std::string startLine(const StartRequest& start) {
+    char speed[64];
+    const auto written =
+        std::to_chars(speed, speed + sizeof speed, start.speed, std::chars_format::fixed);
+    return std::string(kStartWord) + std::string(speed, written.ptr) + ' ' + start.path + '\n';
+}
+
+std::optional<StartRequest> readStartLine(std::string_view line) {
+    if (!line.starts_with(kStartWord))
+        return std::nullopt;
+    line.remove_prefix(kStartWord.size());
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<double> speed = runspeed::readPlain(line.substr(0, space));
+    const std::string_view path = line.substr(space + 1);
+    if (!speed || !path.starts_with('/') || path.find('\n') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos || path.size() >= PATH_MAX)
+        return std::nullopt;
+    return StartRequest{.path = std::string(path), .speed = *speed};
+}
+
+StartDelivery deliverStart(const StartRequest& start, int timeoutMs) {
+    StartDelivery delivery;
+    const std::string message = startLine(start);
+    std::vector<std::string> paths;
+    eachSocket(folder(), [&](const std::string& path) { paths.push_back(path); });
+    for (const std::string& path : paths) {
+        Peer peer;
+        peer.path = path;
+        ask(peer, message, timeoutMs);
+        if (peer.answer == kTook)
+            delivery.outcome = StartOutcome::Started;
+        else if (peer.answer == kBusy)
+            delivery.outcome = StartOutcome::Busy;
+        else if (peer.answer == kUnreadable)
+            delivery.outcome = StartOutcome::Unreadable;
+        else if (peer.state != Peer::State::Done)
+            delivery.silent.push_back(path);
+        // "no", or an older or foreign listener that knows no start: the next one is asked.
+        if (delivery.outcome != StartOutcome::NoProgram)
+            break;
     }
     return delivery;
 }

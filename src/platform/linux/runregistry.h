@@ -2,6 +2,7 @@
 
 #include "platform/controlrequest.h"
 
+#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -64,8 +65,42 @@ int deliverAndReport(ControlRequest request, const char* program, std::FILE* err
 // The answers a listener gives, one line each.
 inline constexpr std::string_view kTook = "ok\n";
 inline constexpr std::string_view kIdle = "idle\n";
-// A request is one short word and a line feed; anything longer is not ours.
+// To a start: refused while a run goes, or the file cannot be read. "no", to a start or a quit:
+// this process does not take them (velmorin2-run, a program that starts no files).
+inline constexpr std::string_view kBusy = "busy\n";
+inline constexpr std::string_view kUnreadable = "unreadable\n";
+inline constexpr std::string_view kNo = "no\n";
+// A request is one short word and a line feed; anything longer is not ours, except a start:
+// "start <speed> <absolute path>\n", as long as a path may be.
 inline constexpr std::size_t kMaxLine = 16;
+inline constexpr std::string_view kStartWord = "start ";
+inline constexpr std::size_t kMaxStartLine = PATH_MAX + 64;
+inline constexpr std::string_view kQuitWord = "quit";
+
+// A task file for a program to run, as a start line carries it.
+struct StartRequest {
+    std::string path;  // absolute; no line feed in it
+    double speed = 1;
+};
+// The line of a start, its line feed included.
+std::string startLine(const StartRequest& start);
+// A start line without its line feed; nothing when it is not a well-formed start.
+std::optional<StartRequest> readStartLine(std::string_view line);
+
+// What handing a task file to the programs came to: the first program that answered took it,
+// refused it or could not read it; none is a program that does not run (or starts no files).
+enum class StartOutcome : std::uint8_t { Started, Busy, Unreadable, NoProgram };
+struct StartDelivery {
+    StartOutcome outcome = StartOutcome::NoProgram;
+    std::vector<std::string> silent;  // listeners that said nothing in time
+};
+// Hands the start to ONE program: the listeners are asked one at a time until one answers
+// ok, busy or unreadable; each is waited for up to `timeoutMs`. A listener that gives up on it
+// acts on it no more, since it checks that the asker is still there.
+StartDelivery deliverStart(const StartRequest& start, int timeoutMs = 1000);
+
+// Asks every program to end, as its ﾌｧｲﾙ → 終了 would: `took` counts those that will.
+Delivery deliverQuit(int timeoutMs = 1000);
 // A listener closes a connection that has said nothing for this long, and holds at most this
 // many at once (closing the oldest), so that connections left open never keep a request out.
 inline constexpr int kQuietMs = 1500;
