@@ -16,7 +16,7 @@ bench_dir=$build/bench
 engine_options=(--benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true)
 if [ -n "${BENCH_QUICK:-}" ]; then
   engine_options=(--benchmark_repetitions=1 --benchmark_min_time=0)
-  export STARTS=1 RUNS=2
+  export STARTS=1 RUNS=2 PRESSES=2
 fi
 
 echo "== run engine (log backends)"
@@ -64,3 +64,5 @@ echo "== whole process on Wayland, beside a bare Qt window (a private headless s
 (source tests/e2e/lib.sh && start_sway && bash bench/process_bench.sh wayland "$build")
 echo "== run requests from outside (velmorin2 --stop and its kin)"
 bash bench/process_bench.sh control "$build"
+echo "== a key bound to velmorin2 --start FILE (GNOME's and sway's way), on a private Xvfb"
+bash bench/start_bench.sh "$build"
