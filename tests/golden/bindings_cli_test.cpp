@@ -122,7 +122,7 @@ TEST_F(BindingsCommandLine, RefusesWhatCannotBeBoundAndChangesNothing) {
          "('101' は使えません)"},
         {"--speed without --bind",
          {QStringLiteral("--speed=2"), QStringLiteral("--bindings")},
-         "--speed は --bind と一緒に指定します"},
+         "--speed は --bind か --start と一緒に指定します"},
         {"--bind without its file",
          {QStringLiteral("--bind"), QStringLiteral("super+F8")},
          "--bind にはキーとタスクファイルを1つずつ指定します"},

@@ -132,18 +132,22 @@ public:
         }
         const std::string path = runregistry::folder() + "/start.lock";
         m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        while (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || nowMs() >= deadline)
-                break;
+        for (;;) {
+            if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (m_fd >= 0 && errno == EINTR)
+                continue;
+            if (m_fd < 0 || errno != EWOULDBLOCK) {
+                std::fprintf(m_err, "%s: %s: %s\n", kName, path.c_str(), std::strerror(errno));
+                return false;
+            }
+            if (nowMs() >= deadline) {
+                std::fprintf(m_err, "%s: ほかの velmorin2 がプログラムを起動し終えません\n",
+                             kName);
+                return false;
+            }
             sleepMs(kPollMs);
         }
-        if (m_fd < 0 || flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            std::fprintf(m_err, "%s: %s: %s\n", kName, path.c_str(),
-                         errno == EWOULDBLOCK ? "ほかの velmorin2 がプログラムを起動し終えません"
-                                              : std::strerror(errno));
-            return false;
-        }
-        return true;
     }
 
 private:
