@@ -14,6 +14,8 @@ source "$here/lib.sh"
 fail_logs="receiver start"
 start_x wm || fail "no X server"
 registry="$XDG_RUNTIME_DIR/velmorin2"
+# The program the launcher starts, beside it as installed and as built.
+program_binary=$(dirname "$launcher")/../libexec/velmorin2/velmorin2
 main_title='^Velmorin２ - '
 box_title='^Velmorin２$'
 
@@ -74,6 +76,13 @@ wait_for 5 process_gone "$program" || fail "the program still runs after --quit"
 ask --quit
 [ "$status" = 1 ] || fail "a second --quit answered $status"
 grep -q '終了するプログラムはありません' "$work/start.log" || fail "the second --quit said nothing"
+# The program itself, run directly, reads the same options (with Qt's among them).
+status=0
+"$program_binary" -platform xcb --quit 2>"$work/start.log" || status=$?
+[ "$status" = 1 ] || fail "the program's own --quit with none running answered $status"
+status=0
+"$program_binary" --start "$work/missing.vt2" 2>"$work/start.log" || status=$?
+[ "$status" = 2 ] || fail "the program's own --start of a missing file answered $status"
 
 # --- Two --start at once with none running: one program takes one of them, the other is
 # refused while its run waits for the start question.

@@ -523,16 +523,23 @@ TEST_F(RunRegistry, AStartReachesTheProgramWithItsPathAndSpeedAndItsAnswerComesB
 
 TEST_F(RunRegistry, AStartGoesToOneProgramPastListenersThatTakeNone) {
     // velmorin2-run (a listener without the hook), an older program that hangs up on what it
-    // does not know, and two programs: exactly one program runs the file, whatever the order.
+    // does not know, a process stopped with SIGSTOP (never answers), and two programs: exactly
+    // one program runs the file, whatever the order they are met in.
     RunListener runner([](ControlRequest) { return true; });
     QString error;
     ASSERT_TRUE(runner.listen(error)) << error.toStdString();
     const AnsweringPeer older(inFolder("77-0ld.sock"), "");
+    const int stopped = boundSocket(inFolder("78-5709.sock"), 16);
     Program first;
     Program second;
-    const runregistry::StartDelivery delivery = startWhileListening("/tmp/a.vt2");
+    const runregistry::StartDelivery delivery =
+        whileListening([] { return runregistry::deliverStart({.path = "/tmp/a.vt2"}, 300); });
     EXPECT_EQ(delivery.outcome, runregistry::StartOutcome::Started);
     EXPECT_EQ(first.started.size() + second.started.size(), 1u);
+    // Met before a program, the stopped one is named, having held the start up for its time.
+    for (const std::string& path : delivery.silent)
+        EXPECT_EQ(path, inFolder("78-5709.sock"));
+    close(stopped);
 }
 
 TEST_F(RunRegistry, WithoutAProgramAStartAndAQuitAreAnsweredNo) {

@@ -142,8 +142,7 @@ public:
                 return false;
             }
             if (nowMs() >= deadline) {
-                std::fprintf(m_err, "%s: ほかの velmorin2 がプログラムを起動し終えません\n",
-                             kName);
+                std::fprintf(m_err, "%s: ほかの velmorin2 がプログラムを起動し終えません\n", kName);
                 return false;
             }
             sleepMs(kPollMs);
