@@ -10,6 +10,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # toolkit (QtCore; ICU comes with it and gives us code page 932)
   qt6-base-dev qt6-base-dev-tools
+  # the toolkit's Wayland connection, for round trips on it (qpa/qplatformnativeinterface.h)
+  qt6-base-private-dev
   qt6-qpa-plugins
   # the look: Japanese texts of Qt's own dialogs, a gothic font in place of "ＭＳ ゴシック"
   qt6-translations-l10n fonts-ipafont-gothic
