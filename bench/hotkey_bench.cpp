@@ -27,8 +27,8 @@ using Clock = std::chrono::steady_clock;
 // Waits for the next event on DPY until DEADLINE; false when none came.
 bool nextEvent(Display* dpy, XEvent& event, Clock::time_point deadline) {
     while (XPending(dpy) == 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         pollfd fd{.fd = ConnectionNumber(dpy), .events = POLLIN, .revents = 0};
@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<KeyCode> chord{XKeysymToKeycode(dpy, XK_Control_L),
-                                     XKeysymToKeycode(dpy, XK_Alt_L),
-                                     XKeysymToKeycode(dpy, XK_1)};
+                                     XKeysymToKeycode(dpy, XK_Alt_L), XKeysymToKeycode(dpy, XK_1)};
     const KeyCode typed = XKeysymToKeycode(dpy, XK_a);
 
     std::vector<double> delays;
@@ -86,8 +85,8 @@ int main(int argc, char** argv) {
         while (!seen && nextEvent(dpy, event, pressed + std::chrono::seconds(2)))
             seen = event.type == KeyPress && event.xkey.keycode == typed;
         if (seen)
-            delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed)
-                                 .count());
+            delays.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
         else
             ++misses;
         // The run ends and the program is idle again before the next press.
@@ -104,8 +103,9 @@ int main(int argc, char** argv) {
     const auto at = [&](double share) {
         return delays[static_cast<size_t>(share * static_cast<double>(delays.size() - 1))];
     };
-    std::printf("key press -> first event of the run (X11, %zu presses, %d missed): median %.2f ms, "
-                "min %.2f, p90 %.2f, max %.2f\n",
-                delays.size(), misses, at(0.5), delays.front(), at(0.9), delays.back());
+    std::printf(
+        "key press -> first event of the run (X11, %zu presses, %d missed): median %.2f ms, "
+        "min %.2f, p90 %.2f, max %.2f\n",
+        delays.size(), misses, at(0.5), delays.front(), at(0.9), delays.back());
     return misses == 0 ? 0 : 1;
 }

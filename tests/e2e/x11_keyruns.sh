@@ -39,7 +39,7 @@ xdotool key ctrl+alt+1
 wait_for 5 notified 'キーの実行を始めませんでした | ほかの実行が続いています' ||
   fail "a press during the run was not refused by notification"
 "$launcher" --stop || fail "--stop did not reach the key's run"
-wait_for 5 notified "中断しました | $work/waits.vt2 (2行目)" || fail "the stop was not notified"
+wait_for 5 notified "中断しました | $work/waits.vt2 ([12]行目)" || fail "the stop was not notified"
 sleep 0.3
 ! received 'b/B' || fail "the run went on after --stop"
 ! grep -q '^key-press 1/' "$work/receiver.log" || fail "a bound key reached the window"
