@@ -58,6 +58,7 @@ private:
 private Q_SLOTS:
     void runsItsOwnListWithoutQuestionOrEndBox() {
         Fixture f;
+        f.e.window.show();
         f.e.window.tasks().setLines({QStringLiteral("// the editor's")});
         const QString path = task(QStringLiteral("a.vt2"), {kVarA, kJumpNowhere});
         QCOMPARE(pressAndWait(f, path), RunOutcome::Finished);
@@ -68,7 +69,10 @@ private Q_SLOTS:
         QCOMPARE(f.e.lines(), QStringList{QStringLiteral("// the editor's")});
         QCOMPARE(f.e.window.variables().size(), 0);
         QCOMPARE(f.runs.variables().size(), 1);
-        QVERIFY(!f.e.shown(QStringLiteral("VariableWindow")));
+        // The store windows would show the editor's stores, and take the focus.
+        QVERIFY(f.e.shown(QStringLiteral("TaskList")));
+        QVERIFY(!f.e.shown(QStringLiteral("Variable")));
+        QVERIFY(!f.e.shown(QStringLiteral("Keep")));
         // Editing is back after the run, as after the editor's own.
         QCOMPARE(f.e.disabledControls(), QStringList());
 
@@ -80,7 +84,8 @@ private Q_SLOTS:
         QCOMPARE(f.e.boxes.messages.size(), 1);
     }
 
-    // Menu, stop key, another process and signal all reach the run through the run control.
+    // Menu, stop key, another process and signal all reach the run through the run control. The
+    // main window stays hidden, as in a program running in the background.
     void aStoppedRunIsToldByNotificationNotBox() {
         Fixture f;
         const QString path = task(QStringLiteral("wait.vt2"), {kVarA, kWait});
