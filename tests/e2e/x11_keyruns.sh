@@ -24,6 +24,11 @@ utf8_task 'Och：[ A ] を自動的に入力する' 'Wai：[ 4000 ] ミリ秒停
   'Och：[ B ] を自動的に入力する' >"$work/waits.vt2"
 utf8_task 'Och：[ C ] を自動的に入力する' >"$work/types.vt2"
 "$launcher" --bind ctrl+alt+1 "$work/waits.vt2" || fail "--bind refused the key"
+# A second binding edited in by hand, with a key no keyboard has: the program says it cannot take
+# it, and takes the others.
+settings=$XDG_CONFIG_HOME/velmorin/velmorin2.conf
+sed -i 's/^size=1$/2\\file=\/nowhere.vt2\n2\\key=ctrl+alt+nosuchkey\n2\\speed=1\nsize=2/' "$settings"
+grep -q '^2\\key=ctrl+alt+nosuchkey$' "$settings" || fail "the settings could not be edited"
 
 program=$launcher
 main_title='^Velmorin２ - '
@@ -31,6 +36,10 @@ launch_program
 start_receiver
 notified() { grep -q "^notify Velmorin２ | $1" "$work/notifications.log"; }
 received() { grep -q "^key-press $1" "$work/receiver.log"; }
+wait_for 5 notified "ホットキーの一部が働きません | キー 'ctrl+alt+nosuchkey' は分かりません" ||
+  fail "the key that could not be taken was not notified"
+grep -q "^velmorin2: キー 'ctrl+alt+nosuchkey' は分かりません$" "$work/program.log" ||
+  fail "the key that could not be taken was not said on standard error"
 
 xdotool key ctrl+alt+1
 # Typed as it stands: not into our own grab, and with no Ctrl or Alt of the key still held.
@@ -55,4 +64,6 @@ wait_for 5 received 'c/C "c"' || fail "the key bound while the program runs did 
 wait_for 5 received '1/' || fail "the unbound key did not reach the window"
 ! received '2/' || fail "the key bound while the program runs reached the window"
 [ "$(grep -c '^key-press a/A' "$work/receiver.log")" = 1 ] || fail "the unbound key still ran its file"
+[ "$(grep -c 'nosuchkey' "$work/notifications.log")" = 1 ] ||
+  fail "the key that could not be taken was said again at each change"
 echo "PASS"
