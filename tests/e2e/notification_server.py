@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # A notification server of the test's own on its private session bus: it holds the name
 # org.freedesktop.Notifications, prints "ready" once it does, then one line per notification,
-# "notify APP | SUMMARY | BODY" (new lines in the body as "\n"). Its capabilities name no
-# markup, so the bodies it is sent are plain text.
+# "notify APP | SUMMARY | BODY" (new lines in the body as "\n"), the body as it came. It says it
+# reads markup in bodies, as the desktops' own servers do, so a body's text must come escaped.
 import sys
 
 from gi.repository import Gio, GLib
@@ -31,7 +31,7 @@ counter = iter(range(1, 1 << 31))
 
 def on_call(_bus, _sender, _path, _iface, method, params, invocation):
     if method == 'GetCapabilities':
-        invocation.return_value(GLib.Variant('(as)', (['body'],)))
+        invocation.return_value(GLib.Variant('(as)', (['body', 'body-markup'],)))
     elif method == 'Notify':
         app, _replaces, _icon, summary, body = params.unpack()[:5]
         print(f'notify {app} | {summary} | {body.replace(chr(10), chr(92) + "n")}', flush=True)

@@ -19,11 +19,13 @@ start_plain_bus || fail "no session bus"
 pids+=($!)
 wait_for 10 grep -q '^ready$' "$work/notifications.log" || fail "the notification server did not start"
 
-# Types a, waits long enough for a second press and a stop, then would type b.
+# Types a, waits long enough for a second press and a stop, then would type b. Its name is no
+# markup in a notification's body.
+waits="$work/waits&<b>.vt2"
 utf8_task 'Och：[ A ] を自動的に入力する' 'Wai：[ 4000 ] ミリ秒停止する' \
-  'Och：[ B ] を自動的に入力する' >"$work/waits.vt2"
+  'Och：[ B ] を自動的に入力する' >"$waits"
 utf8_task 'Och：[ C ] を自動的に入力する' >"$work/types.vt2"
-"$launcher" --bind ctrl+alt+1 "$work/waits.vt2" || fail "--bind refused the key"
+"$launcher" --bind ctrl+alt+1 "$waits" || fail "--bind refused the key"
 # A second binding edited in by hand, with a key no keyboard has: the program says it cannot take
 # it, and takes the others.
 settings=$XDG_CONFIG_HOME/velmorin/velmorin2.conf
@@ -45,10 +47,10 @@ xdotool key ctrl+alt+1
 # Typed as it stands: not into our own grab, and with no Ctrl or Alt of the key still held.
 wait_for 5 received 'a/A "a"' || fail "the key's run did not type a into the window in front"
 xdotool key ctrl+alt+1
-wait_for 5 notified 'キーの実行を始めませんでした | ほかの実行が続いています' ||
+wait_for 5 notified 'キーの実行を始めませんでした | ほかの実行が続いています。waits&amp;&lt;b&gt;.vt2 ' ||
   fail "a press during the run was not refused by notification"
 "$launcher" --stop || fail "--stop did not reach the key's run"
-wait_for 5 notified "中断しました | $work/waits.vt2 ([12]行目)" || fail "the stop was not notified"
+wait_for 5 notified "中断しました | $work/waits&amp;&lt;b&gt;.vt2 ([12]行目)" || fail "the stop was not notified"
 sleep 0.3
 ! received 'b/B' || fail "the run went on after --stop"
 ! grep -q '^key-press 1/' "$work/receiver.log" || fail "a bound key reached the window"
