@@ -60,6 +60,8 @@ echo "== whole process on X11, beside a bare Qt window (a private Xvfb with open
 start_private_x "$work/wm" 1280x900x24 wm || exit 1
 bash bench/process_bench.sh x11 "$build"
 bash bench/process_bench.sh instructions "$build"
+echo "== a bound key to its run's first event (the same Xvfb with openbox)"
+PRESSES=${BENCH_QUICK:+3} bash bench/hotkey_bench.sh "$build"
 echo "== whole process on Wayland, beside a bare Qt window (a private headless sway)"
 (source tests/e2e/lib.sh && start_sway && bash bench/process_bench.sh wayland "$build")
 echo "== run requests from outside (velmorin2 --stop and its kin)"

@@ -4,8 +4,10 @@
 #include "app/bindingscli.h"
 #include "app/displaycheck.h"
 #include "app/guicommandline.h"
+#include "app/programhotkeys.h"
 #include "app/runrequests.h"
 #include "dialogs/commandwindows.h"
+#include "platform/linux/notifications.h"
 #include "platform/linux/runregistry.h"
 #include "platform/localmachine.h"
 #include "platform/session/desktopsession.h"
@@ -16,6 +18,7 @@
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
 #include "shell/focussettle.h"
+#include "shell/keyruns.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
@@ -202,6 +205,13 @@ int main(int argc, char** argv) {
                          else
                              requests.releaseStopKey();
                      });
+    // Keys that run task files, with the main window shown or not.
+    velmorin::DesktopNotifications notifications;
+    velmorin::KeyRuns keyRuns(window.runs(), boxes, notifications);
+    velmorin::ProgramHotkeys hotkeys(window, boxes, keyRuns, notifications,
+                                     QGuiApplication::platformName() == QStringLiteral("xcb")
+                                         ? velmorin::ProgramHotkeys::Keys::X11
+                                         : velmorin::ProgramHotkeys::Keys::None);
 
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
