@@ -15,10 +15,12 @@
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
+#include "shell/background.h"
 #include "shell/focussettle.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
+#include "shell/trayicon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -202,6 +204,11 @@ int main(int argc, char** argv) {
                          else
                              requests.releaseStopKey();
                      });
+
+    // The tray icon, where the desktop has a tray; a program with key bindings then stays in
+    // the background when its window is closed. A window started hidden opens from the tray.
+    auto* tray = new velmorin::TrayIcon(window);
+    new velmorin::Background(window, boxes, {.trayShown = [tray] { return tray->shown(); }});
 
     auto* splash = new velmorin::SplashWindow(&window);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
