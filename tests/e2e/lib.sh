@@ -198,20 +198,16 @@ session_daemon() {  # session_daemon NAME COMMAND...
   groups+=($!)
 }
 
-# The bus, PipeWire and, once the compositor is up, the portal with only this desktop's back end.
-# Exports what a client of the session needs. Call with $desktop (GNOME or KDE) and the name of
-# its portal file set, then start the compositor, then start_portal.
-start_session_bus() {  # start_session_bus PORTAL_FILE
-  session=$work/session
-  mkdir -m 700 "$session" "$session/services" "$session/portals"
-  cp "/usr/share/xdg-desktop-portal/portals/$1" "$session/portals/"
-  cat >"$session/bus.conf" <<CONF
+# The configuration of a session bus that listens in FOLDER/bus and activates nothing but the
+# services in FOLDER/services.
+bus_config() {  # bus_config FOLDER
+  cat <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:path=$session/bus</listen>
-  <servicedir>$session/services</servicedir>
+  <listen>unix:path=$1/bus</listen>
+  <servicedir>$1/services</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -219,6 +215,27 @@ start_session_bus() {  # start_session_bus PORTAL_FILE
   </policy>
 </busconfig>
 CONF
+}
+
+# A session bus of the test's own beside the private X server, for the stand-ins of the desktop's
+# services a test starts itself; exports DBUS_SESSION_BUS_ADDRESS.
+start_private_bus() {
+  mkdir -m 700 "$work/private-bus"
+  bus_config "$work/private-bus" >"$work/private-bus/bus.conf"
+  dbus-daemon --config-file="$work/private-bus/bus.conf" --nofork >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -S "$work/private-bus/bus" || return 1
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/private-bus/bus"
+}
+
+# The bus, PipeWire and, once the compositor is up, the portal with only this desktop's back end.
+# Exports what a client of the session needs. Call with $desktop (GNOME or KDE) and the name of
+# its portal file set, then start the compositor, then start_portal.
+start_session_bus() {  # start_session_bus PORTAL_FILE
+  session=$work/session
+  mkdir -m 700 "$session" "$session/services" "$session/portals"
+  cp "/usr/share/xdg-desktop-portal/portals/$1" "$session/portals/"
+  bus_config "$session" >"$session/bus.conf"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$session/bus"
   # Power-off stays out of reach of everything here.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
