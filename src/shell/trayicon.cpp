@@ -11,7 +11,6 @@
 namespace velmorin {
 
 TrayIcon::TrayIcon(MainWindow& window) : QObject(&window), m_window(window) {
-    // The menu has no parent widget (the tray shows it on its own); the icon owns it below.
     m_menu = new QMenu;
     m_menu->setObjectName(QStringLiteral("TrayMenu"));
     m_open = m_menu->addAction(QStringLiteral(u"ウィンドウを開く"), this, &TrayIcon::openWindow);
@@ -23,33 +22,41 @@ TrayIcon::TrayIcon(MainWindow& window) : QObject(&window), m_window(window) {
     m_quit = m_menu->addAction(QStringLiteral(u"終了"), &window, &MainWindow::quitProgram);
     m_quit->setObjectName(QStringLiteral("TrayQuit"));
 
+    connect(&window.runs(), &WindowRunHost::stateChanged, this, &TrayIcon::showState);
+    connect(&window.runs(), &WindowRunHost::phaseChanged, this,
+            [this](RunPhase phase) { m_stop->setEnabled(phase == RunPhase::Started); });
+    showState(window.runs().stateLabel()->text());
+}
+
+TrayIcon::~TrayIcon() {
+    // The tray shows the menu on its own, so no widget owns it; the icon that shows it goes first.
+    delete m_icon;
+    delete m_menu;
+}
+
+void TrayIcon::show() {
+    if (m_icon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
     m_icon = new QSystemTrayIcon(appearance::windowIcon(), this);
     m_icon->setObjectName(QStringLiteral("TrayIcon"));
     m_icon->setContextMenu(m_menu);
-    connect(m_icon, &QObject::destroyed, m_menu, &QObject::deleteLater);
+    m_icon->setToolTip(m_toolTip);
     // A click on the icon itself opens the window, as most trays' programs do.
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason why) {
                 if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
                     openWindow();
             });
-
-    connect(&window.runs(), &WindowRunHost::stateChanged, this, &TrayIcon::showState);
-    connect(&window.runs(), &WindowRunHost::phaseChanged, this,
-            [this](RunPhase phase) { m_stop->setEnabled(phase == RunPhase::Started); });
-    showState(window.runs().stateLabel()->text());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        m_icon->show();
+    m_icon->show();
 }
 
-TrayIcon::~TrayIcon() = default;
-
 bool TrayIcon::shown() const {
-    return m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    // Asked again: a tray that has gone since (its panel ended) can bring no window back.
+    return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 QString TrayIcon::toolTip() const {
-    return m_icon->toolTip();
+    return m_toolTip;
 }
 
 void TrayIcon::openWindow() {
@@ -62,7 +69,9 @@ void TrayIcon::openWindow() {
 }
 
 void TrayIcon::showState(const QString& state) {
-    m_icon->setToolTip(state.isEmpty() ? appearance::kCaption : state);
+    m_toolTip = state.isEmpty() ? appearance::kCaption : state;
+    if (m_icon)
+        m_icon->setToolTip(m_toolTip);
 }
 
 }  // namespace velmorin

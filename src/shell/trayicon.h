@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QMenu;
@@ -20,6 +21,10 @@ public:
     explicit TrayIcon(MainWindow& window);
     ~TrayIcon() override;
 
+    // Puts the icon in the desktop's tray, where it has one. Asking the desktop takes round trips
+    // on the session bus (up to tens of milliseconds), so the program does it once its window is
+    // up, not on the way to it.
+    void show();
     // Whether the desktop shows the icon.
     bool shown() const;
     // What the tooltip says now: the run's state, or the program's name while nothing goes.
@@ -37,6 +42,8 @@ private:
     QAction* m_open = nullptr;
     QAction* m_stop = nullptr;
     QAction* m_quit = nullptr;
+    QString m_toolTip;
+    // Made by show(): making it asks the desktop.
     QSystemTrayIcon* m_icon = nullptr;
 };
 

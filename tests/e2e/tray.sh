@@ -2,7 +2,8 @@
 # The tray icon on a desktop whose tray is a StatusNotifierWatcher (a stand-in on the test's own
 # session bus), X11 with openbox: the item registers, its tooltip says what the run does, its
 # menu's 停止 stops the run; a program with a key binding stays, hidden and still in the tray,
-# when its window is closed (saying so the first time only), and the menu's 終了 ends it.
+# when its window is closed (saying so the first time only), and the menu's 終了 ends it; once the
+# tray has gone, closing the window ends the program.
 #
 #   tray.sh PROGRAM
 set -euo pipefail
@@ -18,8 +19,9 @@ box_title='^Velmorin２$'
 start_private_bus || fail "no session bus"
 
 tray() { /usr/bin/python3 "$here/tray_host.py" "$@"; }
-tray watch >"$work/tray.log" 2>&1 &
-pids+=($!)
+/usr/bin/python3 "$here/tray_host.py" watch >"$work/tray.log" 2>&1 &
+tray_pid=$!
+pids+=($tray_pid)
 wait_for 10 grep -q '^ready$' "$work/tray.log" || fail "the stand-in tray did not start"
 
 utf8_task 'Lbl：*top' 'Wai：[ 50 ] ミリ秒停止する' 'Jmp：次はラベル [ top ] から処理を続ける' \
@@ -68,4 +70,16 @@ status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 wait_for 5 grep -q '^gone ' "$work/tray.log" || fail "the tray item outlived the program"
+
+# A tray that has gone (its panel ended) can bring no window back: closing ends the program.
+launch_program
+wait_for 10 sh -c "[ \$(grep -c '^registered ' '$work/tray.log') = 2 ]" ||
+  fail "the second start registered no tray item"
+kill "$tray_pid"
+keys_to "$main_title" alt+F4
+wait_for 10 sh -c "! kill -0 $program_pid 2>/dev/null" ||
+  fail "closing the window with the tray gone left the program running"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status after the tray had gone"
 echo PASS
