@@ -205,27 +205,26 @@ int main(int argc, char** argv) {
                              requests.releaseStopKey();
                      });
 
-    // The tray icon (shown once the splash has gone), where the desktop has a tray; a program
-    // with key bindings then stays in the background when its window is closed. A window
-    // started hidden opens from the tray.
+    // The tray icon, where the desktop has a tray; a program with key bindings then stays in the
+    // background when its window is closed. A window started hidden opens from the tray.
     auto* tray = new velmorin::TrayIcon(window);
     new velmorin::Background(window, boxes, {.trayShown = [tray] { return tray->shown(); }});
 
     auto* splash = new velmorin::SplashWindow(&window);
+    // Asking the desktop for its tray takes tens of milliseconds: not on the way to the window.
+    QObject::connect(splash, &QObject::destroyed, tray, &velmorin::TrayIcon::show);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
     // run does not start inside the splash's own close.
-    QObject::connect(
-        splash, &QObject::destroyed, &window, [&window, tray, options = parsed.options] {
-            tray->show();
-            QMetaObject::invokeMethod(
-                &window,
-                [&window, options] {
-                    // A signal that closed the question ends the program.
-                    if (!window.offerRecovery() && velmorin::RunRequests::signalled() == 0)
-                        startWith(window, options);
-                },
-                Qt::QueuedConnection);
-        });
+    QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {
+        QMetaObject::invokeMethod(
+            &window,
+            [&window, options] {
+                // A signal that closed the question ends the program.
+                if (!window.offerRecovery() && velmorin::RunRequests::signalled() == 0)
+                    startWith(window, options);
+            },
+            Qt::QueuedConnection);
+    });
     window.show();
     if (framesByCompositor)
         qunsetenv(kNoClientFrames);
