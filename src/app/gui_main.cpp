@@ -17,11 +17,13 @@
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
+#include "shell/background.h"
 #include "shell/focussettle.h"
 #include "shell/keyruns.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
+#include "shell/trayicon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -213,7 +215,14 @@ int main(int argc, char** argv) {
                                          ? velmorin::ProgramHotkeys::Keys::X11
                                          : velmorin::ProgramHotkeys::Keys::None);
 
+    // The tray icon, where the desktop has a tray; a program with key bindings then stays in the
+    // background when its window is closed. A window started hidden opens from the tray.
+    auto* tray = new velmorin::TrayIcon(window);
+    new velmorin::Background(window, boxes, {.trayShown = [tray] { return tray->shown(); }});
+
     auto* splash = new velmorin::SplashWindow(&window);
+    // Asking the desktop for its tray takes tens of milliseconds: not on the way to the window.
+    QObject::connect(splash, &QObject::destroyed, tray, &velmorin::TrayIcon::show);
     // The file opens once the splash has gone, so no message box hides behind it; queued, so a
     // run does not start inside the splash's own close.
     QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {

@@ -121,8 +121,10 @@ void WindowRunHost::showState() {
         state = held ? kPausedState : kRunningState.arg(std::max(m_tasks->runningLine(), 0) + 1);
     else if (m_recording)
         state = kRecordingState;
-    if (m_state->text() != state)
-        m_state->setText(state);
+    if (m_state->text() == state)
+        return;
+    m_state->setText(state);
+    Q_EMIT stateChanged(state);
 }
 
 void WindowRunHost::setRecording(bool recording) {

@@ -76,6 +76,8 @@ public:
 Q_SIGNALS:
     // The global stop key is held and no recording may start meanwhile.
     void phaseChanged(velmorin::RunPhase phase);
+    // The state label's text changed (empty when nothing goes), for whatever shows it elsewhere.
+    void stateChanged(const QString& state);
 
 public Q_SLOTS:
     // The 実行 entries; each does nothing when no run is going.
