@@ -115,6 +115,16 @@ HotkeyWindow::HotkeyWindow(MainWindow& window, MessageBoxes& boxes, Hooks hooks)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    if (!m_hooks.note.isEmpty()) {
+        // Plain text: the command names a path, which is no markup. Selectable, to be copied
+        // into the desktop's settings.
+        auto* note = new QLabel(m_hooks.note, this);
+        note->setObjectName(QStringLiteral("Label1"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(note);
+    }
     layout->addWidget(m_table);
     layout->addLayout(buttons);
     resize(640, 320);

@@ -31,6 +31,9 @@ public:
         // The key to bind, nothing when cancelled; a box that takes the next key pressed unless
         // given.
         std::function<std::optional<keynames::KeyChord>(QWidget* parent)> pressKey;
+        // Said above the list where the desktop's keys cannot be bound from here: how to bind
+        // them in the desktop's own settings. Empty elsewhere.
+        QString note;
     };
 
     HotkeyWindow(MainWindow& window, MessageBoxes& boxes, Hooks hooks);

@@ -92,8 +92,6 @@ TEST(DesktopKeys, QuotesTheStartCommandSoNoNameIsSyntax) {
         const QString command = desktopkeys::shellCommand(expected);
         EXPECT_EQ(shellWords(command), expected);
         EXPECT_EQ(glibWords(command), expected);
-        // Sway's own command reading needs the same text: no backslash, nothing it rewrites.
-        EXPECT_EQ(std::get<0>(sway::execCommand(launcher, binding)), command);
     }
     EXPECT_EQ(desktopkeys::startArguments(launcher,
                                           {.key = {}, .file = QStringLiteral("/f"), .speed = 1}),
@@ -111,6 +109,18 @@ TEST(DesktopKeys, SwayRefusesNamesItWouldRewrite) {
         ASSERT_EQ(command.index(), 1u) << file.toStdString();
         EXPECT_TRUE(std::get<1>(command).startsWith(file));
     }
+}
+
+// Bindsym's command is the shell's line with one more layer of quotes, which sway takes off.
+TEST(DesktopKeys, SwayQuotesTheShellLineOnceMore) {
+    const Binding binding{.key = QStringLiteral("ctrl+alt+1"),
+                          .file = QStringLiteral(u"/t/it's \"x\"; y, z.vt2"),
+                          .speed = 1};
+    // The shell's line: '/b/velmorin2' '--start' '/t/it'"'"'s "x"; y, z.vt2'
+    EXPECT_EQ(
+        std::get<0>(sway::execCommand(QStringLiteral("/b/velmorin2"), binding)),
+        QString::fromUtf8(
+            R"("'""/b/velmorin2""'"" ""'""--start""'"" ""'""/t/it""'"'"'"'"'"'"'""s "'"'"x"'"'"; y, z.vt2""'")"));
 }
 
 TEST(DesktopKeys, SwayIncludeFileNamesTheKeysItBound) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,30 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 0);
         QSettings after = programSettings();
         QVERIFY(BindingList::load(after).entries().isEmpty());
+    }
+
+    // Where the keys cannot be bound from here, the window says so above the list, as plain
+    // text; elsewhere it says nothing.
+    void showsTheNoteWhereKeysCannotBeBound() {
+        const QString note = QStringLiteral(
+            u"割り当てられません：\n'/opt/<b>x</b>/velmorin2' '--start' タスクファイル");
+        for (const QString& given : {note, QString()}) {
+            Editor e;
+            HotkeyWindow hotkeys(e.window, e.boxes,
+                                 {.tryBinding = {},
+                                  .desktopCheck = {},
+                                  .chooseFile = {},
+                                  .pressKey = {},
+                                  .note = given});
+            auto* label = hotkeys.findChild<QLabel*>(QStringLiteral("Label1"));
+            if (given.isEmpty()) {
+                QVERIFY(!label);
+                continue;
+            }
+            QVERIFY(label);
+            QCOMPARE(label->text(), note);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
     }
 
 private:

@@ -161,9 +161,9 @@ QString keyName(const keynames::KeyChord& chord) {
 }
 
 std::variant<QString, QString> execCommand(const QString& launcher, const Binding& binding) {
-    // Sway reads its commands before the shell does: a backslash starts an escape of its own and
-    // a $ names one of its variables, wherever it stands. Single quotes, double quotes, ';' and
-    // ',' are safe within the shell's quotes, as sway honours them too.
+    // Sway reads its commands before the shell does: a backslash escapes what follows it and a $
+    // names one of its variables, wherever they stand; such a name is refused rather than bound
+    // to another file.
     for (const QString& path : {launcher, binding.file}) {
         for (const QChar c : path) {
             if (c == u'\\' || c == u'$' || c.category() == QChar::Other_Control)
@@ -174,9 +174,32 @@ std::variant<QString, QString> execCommand(const QString& launcher, const Bindin
                         .arg(path));
         }
     }
-    return std::variant<QString, QString>(
-        std::in_place_index<0>,
-        desktopkeys::shellCommand(desktopkeys::startArguments(launcher, binding)));
+    // bindsym takes one layer of quotes off its command, and sway hands what is left to `sh -c`
+    // at the press. So the shell's command line is quoted once more, each character inside quotes
+    // of the other kind (sway keeps a quote that stands within the other kind), the rest in
+    // double quotes: the layer sway takes off leaves exactly the shell's line, and no space, ';'
+    // or ',' of it stands outside quotes for sway to split at.
+    const QString line = desktopkeys::shellCommand(desktopkeys::startArguments(launcher, binding));
+    QString quoted;
+    QString run;
+    const auto endRun = [&] {
+        if (!run.isEmpty())
+            quoted += u'"' + run + u'"';
+        run.clear();
+    };
+    for (const QChar c : line) {
+        if (c == u'\'') {
+            endRun();
+            quoted += QStringLiteral("\"'\"");
+        } else if (c == u'"') {
+            endRun();
+            quoted += QStringLiteral("'\"'");
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    return std::variant<QString, QString>(std::in_place_index<0>, quoted);
 }
 
 QString bindLine(const QString& key, const QString& command) {

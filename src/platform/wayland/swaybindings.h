@@ -42,8 +42,8 @@ namespace sway {
 // CHORD as sway names keys in bindsym: "Ctrl+Mod1+Shift+Mod4+F8".
 QString keyName(const keynames::KeyChord& chord);
 
-// The command sway runs for BINDING (a shell command line, run by `sh -c`), or why the file's
-// name cannot be written in sway's configuration unchanged.
+// The command of bindsym for BINDING, which sway turns into the start command's shell line at
+// the press, or why the file's name cannot be written in sway's configuration unchanged.
 std::variant<QString, QString> execCommand(const QString& launcher, const Binding& binding);
 
 // The line that binds KEY (sway's name) to COMMAND, in the configuration and over IPC alike.
