@@ -1,13 +1,13 @@
 // Drives the key bindings of one desktop as the program does, for the end-to-end scripts.
 //
-//   desktopkeys_tool sway|gnome|portal LAUNCHER
+//   desktopkeys_tool sway|gnome|kde|portal LAUNCHER
 //
 // reads one command a line from standard input, its fields separated by tabs:
 //   apply [KEY FILE SPEED]...   publishes these bindings in place of those before
 //   withdraw                    takes every key back
 //   quit
 // and answers each with its problems ("problem: TEXT") and then "done". A press that reaches the
-// program (the portal) prints "pressed KEY FILE SPEED".
+// program (KDE, the portal) prints "pressed KEY FILE SPEED".
 
 #include "platform/session/keysdesktop.h"
 
@@ -32,12 +32,13 @@ void say(const QString& line) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: desktopkeys_tool sway|gnome|portal LAUNCHER\n");
+        std::fprintf(stderr, "usage: desktopkeys_tool sway|gnome|kde|portal LAUNCHER\n");
         return 2;
     }
     const QString which = QString::fromUtf8(argv[1]);
     const KeysDesktop desktop = which == u"sway"    ? KeysDesktop::Sway
                                 : which == u"gnome" ? KeysDesktop::Gnome
+                                : which == u"kde"   ? KeysDesktop::Kde
                                                     : KeysDesktop::Portal;
     const std::unique_ptr<DesktopKeys> keys = openDesktopKeys(desktop, QString::fromUtf8(argv[2]));
     keys->setOnPress([](const Binding& binding) {

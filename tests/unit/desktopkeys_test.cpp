@@ -1,5 +1,6 @@
 #include "platform/desktopkeys.h"
 #include "platform/gnome/gnomekeybindings.h"
+#include "platform/kde/kdeshortcuts.h"
 #include "platform/portal/globalshortcuts.h"
 #include "platform/session/keysdesktop.h"
 #include "platform/wayland/swaybindings.h"
@@ -44,6 +45,25 @@ TEST(DesktopKeys, WritesChordsAsEachDesktopNamesThem) {
         EXPECT_EQ(gnome::accelerator(chord(row.chord)), QString::fromUtf8(row.gnome));
         EXPECT_EQ(portal::trigger(chord(row.chord)), QString::fromUtf8(row.portal));
     }
+}
+
+// KDE keeps a shortcut as Qt's key code with its modifiers; X's names that Qt spells otherwise
+// are found too, and a key Qt has no code for is none.
+TEST(DesktopKeys, GivesKdeQtKeyCodes) {
+    struct Row {
+        const char* chord;
+        int code;
+    } rows[] = {
+        {"ctrl+alt+1", (Qt::CTRL | Qt::ALT | Qt::Key_1).toCombined()},
+        {"super+F8", (Qt::META | Qt::Key_F8).toCombined()},
+        {"shift+ctrl+a", (Qt::CTRL | Qt::SHIFT | Qt::Key_A).toCombined()},
+        {"alt+Prior", (Qt::ALT | Qt::Key_PageUp).toCombined()},
+        {"ctrl+BackSpace", (Qt::CTRL | Qt::Key_Backspace).toCombined()},
+        {"Pause", Qt::Key_Pause},
+        {"ctrl+KP_1", 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(kde::keyCode(chord(row.chord)), row.code) << row.chord;
 }
 
 const QStringList kNastyFiles = {
@@ -161,15 +181,18 @@ TEST(DesktopKeys, ChoosesWhoTakesTheKeys) {
         KeysSession session;
         KeysDesktop expected;
     } rows[] = {
-        {{QStringLiteral("xcb"), {}, QStringLiteral("GNOME"), always}, KeysDesktop::X11},
-        {{QStringLiteral("wayland"), QStringLiteral("/run/sway.sock"), {}, always},
+        {{QStringLiteral("xcb"), {}, QStringLiteral("GNOME"), always, always}, KeysDesktop::X11},
+        {{QStringLiteral("wayland"), QStringLiteral("/run/sway.sock"), {}, always, always},
          KeysDesktop::Sway},
-        {{QStringLiteral("wayland"), {}, QStringLiteral("ubuntu:GNOME"), always},
+        {{QStringLiteral("wayland"), {}, QStringLiteral("ubuntu:GNOME"), always, always},
          KeysDesktop::Gnome},
-        {{QStringLiteral("wayland"), {}, QStringLiteral("KDE"), always}, KeysDesktop::Portal},
-        {{QStringLiteral("wayland"), {}, QStringLiteral("KDE"), never}, KeysDesktop::None},
-        {{QStringLiteral("wayland"), {}, QStringLiteral("Hyprland"), never}, KeysDesktop::None},
-        {{QStringLiteral("offscreen"), {}, {}, always}, KeysDesktop::None},
+        {{QStringLiteral("wayland"), {}, QStringLiteral("KDE"), always, always}, KeysDesktop::Kde},
+        {{QStringLiteral("wayland"), {}, QStringLiteral("KDE"), never, always},
+         KeysDesktop::Portal},
+        {{QStringLiteral("wayland"), {}, QStringLiteral("Hyprland"), always, always},
+         KeysDesktop::Portal},
+        {{QStringLiteral("wayland"), {}, QStringLiteral("KDE"), never, never}, KeysDesktop::None},
+        {{QStringLiteral("offscreen"), {}, {}, always, always}, KeysDesktop::None},
     };
     for (const Row& row : rows)
         EXPECT_EQ(keysDesktopFor(row.session), row.expected)

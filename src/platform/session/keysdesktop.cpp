@@ -1,6 +1,7 @@
 #include "platform/session/keysdesktop.h"
 
 #include "platform/gnome/gnomekeybindings.h"
+#include "platform/kde/kdeshortcuts.h"
 #include "platform/portal/globalshortcuts.h"
 #include "platform/wayland/swaybindings.h"
 #include "platform/x11/bindingkeys.h"
@@ -41,16 +42,22 @@ KeysDesktop keysDesktopFor(const KeysSession& session) {
     const QStringList desktops = session.currentDesktop.split(u':', Qt::SkipEmptyParts);
     if (desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
         return KeysDesktop::Gnome;
+    if (desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive) &&
+        session.kdeShortcutsOffered && session.kdeShortcutsOffered())
+        return KeysDesktop::Kde;
     if (session.globalShortcutsOffered && session.globalShortcutsOffered())
         return KeysDesktop::Portal;
     return KeysDesktop::None;
 }
 
 KeysSession thisKeysSession(const QString& platform) {
-    return {.platform = platform,
-            .swaySocket = qEnvironmentVariable("SWAYSOCK"),
-            .currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-            .globalShortcutsOffered = [] {
+    return {
+        .platform = platform,
+        .swaySocket = qEnvironmentVariable("SWAYSOCK"),
+        .currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+        .kdeShortcutsOffered = [] { return KdeShortcuts::offered(QDBusConnection::sessionBus()); },
+        .globalShortcutsOffered =
+            [] {
                 const QDBusConnection bus = QDBusConnection::sessionBus();
                 return bus.isConnected() && GlobalShortcuts::offered(bus);
             }};
@@ -67,6 +74,8 @@ std::unique_ptr<DesktopKeys> openDesktopKeys(KeysDesktop desktop, const QString&
                                     .includeFile = SwayBindings::defaultIncludeFile()});
         case KeysDesktop::Gnome:
             return std::make_unique<GnomeKeybindings>(launcher);
+        case KeysDesktop::Kde:
+            return std::make_unique<KdeShortcuts>(QDBusConnection::sessionBus());
         case KeysDesktop::Portal:
             return std::make_unique<GlobalShortcuts>(QDBusConnection::sessionBus(),
                                                      kShortcutsAnswerTime);

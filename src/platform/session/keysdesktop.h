@@ -14,20 +14,23 @@ enum class KeysDesktop : quint8 {
     X11,     // the program grabs them on the root window
     Sway,    // sway's IPC and an include file; sway runs the start command
     Gnome,   // GNOME's custom keybindings; GNOME runs the start command
-    Portal,  // the portal's global shortcuts (KDE); the program hears each press
+    Kde,     // KDE's shortcut service; the program hears each press
+    Portal,  // the portal's global shortcuts; the program hears each press
     None,    // no way from here: the user binds the start command in the desktop's settings
 };
 
 // What the choice looks at.
 struct KeysSession {
-    QString platform;                              // Qt's platform name, as for the desktop backend
-    QString swaySocket;                            // SWAYSOCK
-    QString currentDesktop;                        // XDG_CURRENT_DESKTOP, a list separated by ':'
-    std::function<bool()> globalShortcutsOffered;  // asked only on Wayland outside sway and GNOME
+    QString platform;        // Qt's platform name, as for the desktop backend
+    QString swaySocket;      // SWAYSOCK
+    QString currentDesktop;  // XDG_CURRENT_DESKTOP, a list separated by ':'
+    // Asked only on Wayland outside sway and GNOME, each when the answer decides.
+    std::function<bool()> kdeShortcutsOffered;
+    std::function<bool()> globalShortcutsOffered;
 };
 
-// X11 wherever the program runs on an X server; on Wayland sway's IPC, GNOME's settings, the
-// portal's global shortcuts, in that order; else none.
+// X11 wherever the program runs on an X server; on Wayland sway's IPC, GNOME's settings, KDE's
+// shortcut service, the portal's global shortcuts, in that order; else none.
 KeysDesktop keysDesktopFor(const KeysSession& session);
 // The session as this process sees it (the environment, the session bus).
 KeysSession thisKeysSession(const QString& platform);
