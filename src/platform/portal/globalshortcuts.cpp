@@ -89,9 +89,9 @@ GlobalShortcuts::GlobalShortcuts(const QDBusConnection& bus,
     : m_requests(bus, answerTimeout) {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<QList<Shortcut>>();
-    QDBusConnection(bus).connect(
-        portal::kService, portal::kObject, kGlobalShortcuts, QStringLiteral("Activated"), this,
-        SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    QDBusConnection(bus).connect(portal::kService, portal::kObject, kGlobalShortcuts,
+                                 QStringLiteral("Activated"), this,
+                                 SLOT(onActivated(QDBusMessage)));
 }
 
 GlobalShortcuts::~GlobalShortcuts() {
@@ -184,10 +184,14 @@ void GlobalShortcuts::closeSession() {
     m_session.clear();
 }
 
-void GlobalShortcuts::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                                  const QVariantMap&) {
-    if (session.path() != m_session || m_session.isEmpty() || !m_onPress)
+void GlobalShortcuts::onActivated(const QDBusMessage& message) {
+    // (o session, s shortcut, t timestamp, a{sv} options); the portal is another program, so
+    // what it sends is checked.
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 2 || m_session.isEmpty() || !m_onPress ||
+        portal::objectPathOf(arguments[0]) != m_session)
         return;
+    const QString id = arguments[1].toString();
     for (const Binding& binding : std::as_const(m_bound)) {
         const auto chord = desktopkeys::chordOf(binding);
         if (chord && keynames::name(*chord) == id) {

@@ -4,11 +4,10 @@
 #include "platform/portal/portalrequest.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <chrono>
-
-class QDBusObjectPath;
 
 namespace velmorin {
 
@@ -35,8 +34,7 @@ public:
     static bool offered(const QDBusConnection& bus);
 
 private Q_SLOTS:
-    void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                     const QVariantMap& options);
+    void onActivated(const QDBusMessage& message);
     void onClosed(const QVariantMap& details);
 
 private:
