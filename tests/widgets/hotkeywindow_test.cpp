@@ -85,25 +85,20 @@ private Q_SLOTS:
     // Where the keys cannot be bound from here, the window says so above the list, as plain
     // text; elsewhere it says nothing.
     void showsTheNoteWhereKeysCannotBeBound() {
+        Editor e;
+        HotkeyWindow hotkeys(e.window, e.boxes, {});
+        e.action(QStringLiteral("L2_Hotkeys"))->trigger();
+        auto* label = hotkeys.findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label);
+        QVERIFY(!label->isVisible());
         const QString note = QStringLiteral(
             u"割り当てられません：\n'/opt/<b>x</b>/velmorin2' '--start' タスクファイル");
-        for (const QString& given : {note, QString()}) {
-            Editor e;
-            HotkeyWindow hotkeys(e.window, e.boxes,
-                                 {.tryBinding = {},
-                                  .desktopCheck = {},
-                                  .chooseFile = {},
-                                  .pressKey = {},
-                                  .note = given});
-            auto* label = hotkeys.findChild<QLabel*>(QStringLiteral("Label1"));
-            if (given.isEmpty()) {
-                QVERIFY(!label);
-                continue;
-            }
-            QVERIFY(label);
-            QCOMPARE(label->text(), note);
-            QCOMPARE(label->textFormat(), Qt::PlainText);
-        }
+        hotkeys.setNote(note);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), note);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        hotkeys.setNote({});
+        QVERIFY(!label->isVisible());
     }
 
 private:
