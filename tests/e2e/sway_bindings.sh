@@ -70,7 +70,9 @@ answer=$(drive apply ctrl+alt+1 "$nasty" 2 super+F8 "$japanese" 1)
 [ -z "$answer" ] || fail "applying the bindings said: $answer"
 [ "$(grep -c '^bindsym --no-repeat ' "$include")" = 2 ] || fail "the include file: $(cat "$include")"
 
+started=${EPOCHREALTIME/./}
 press_runs "${ctrl_alt_1[@]}"
+echo "sway: from wtype's start to the start command's run: $(( (${EPOCHREALTIME/./} - started) / 1000 )) ms (polled every 50 ms)"
 expect_run "$launcher" --start "$nasty" --speed 2
 [ ! -e "$work/gotcha" ] && [ ! -e "$pub/gotcha" ] || fail "a part of the file name ran as a command"
 press_runs "${super_f8[@]}"
