@@ -23,7 +23,7 @@ public:
     // Takes every key this program published away from the desktop.
     virtual void withdraw() = 0;
     // Called from the event loop once per press, where the press reaches the program itself
-    // (the portal); a desktop that runs the start command never calls it.
+    // (X11, KDE, the portal); a desktop that runs the start command never calls it.
     virtual void setOnPress(std::function<void(const Binding&)> onPress) { (void)onPress; }
 };
 

@@ -89,4 +89,12 @@ QString keysNote(KeysDesktop desktop, const QString& launcher) {
     return desktop == KeysDesktop::None ? desktopkeys::cannotBindHere(launcher) : QString();
 }
 
+SessionKeys openSessionKeys(const QString& platform) {
+    const KeysDesktop desktop = keysDesktopFor(thisKeysSession(platform));
+    const QString launcher = desktopkeys::ownLauncher();
+    return {.desktop = desktop,
+            .keys = openDesktopKeys(desktop, launcher),
+            .note = keysNote(desktop, launcher)};
+}
+
 }  // namespace velmorin

@@ -42,4 +42,14 @@ std::unique_ptr<DesktopKeys> openDesktopKeys(KeysDesktop desktop, const QString&
 // What the ホットキー window says above the list: empty where the keys can be bound from here.
 QString keysNote(KeysDesktop desktop, const QString& launcher);
 
+// The keys of this program's bindings in the session it runs in (Qt's PLATFORM), with its own
+// launcher: what the program publishes its bindings to (nothing where none can take them), and
+// the ホットキー window's note.
+struct SessionKeys {
+    KeysDesktop desktop = KeysDesktop::None;
+    std::unique_ptr<DesktopKeys> keys;
+    QString note;
+};
+SessionKeys openSessionKeys(const QString& platform);
+
 }  // namespace velmorin
