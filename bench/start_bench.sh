@@ -2,9 +2,7 @@
 # What a key bound to `velmorin2 --start FILE` costs (GNOME's and sway's way), on a private Xvfb
 # with openbox, the program already running in the background: for several presses, the time
 # from the command's start until it has handed the file over (its exit), and until the first event
-# of the run reaches a window of ours. While the program still asks its start question for a
-# handed-over file, the question is answered at once and the second figure is taken from that
-# answer instead (said so). Prints the median and the spread; judges nothing.
+# of the run reaches a window of ours. Prints the median and the spread; judges nothing.
 #
 #   start_bench.sh BUILD_DIR
 set -euo pipefail
@@ -13,7 +11,6 @@ launcher=$build/src/app/velmorin2
 receiver=$build/bench/velmorin_x11_receiver
 [ -x "$receiver" ] || receiver=$build/tests/velmorin_x11_receiver
 presses=${PRESSES:-15}
-box_title='^Velmorin２$'
 
 tmp=$(mktemp -d)
 pids=()
@@ -40,56 +37,37 @@ median() {  # median NUMBER...
 spread() {  # spread NUMBER...
   printf '%s\n' "$@" | sort -n | awk 'NR == 1 {low = $1} {high = $1} END {print low "–" high}'
 }
-window_with() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 # Every line the receiver prints, stamped with the time it came (microseconds).
 "$receiver" 2>"$tmp/receiver.err" | while IFS= read -r line; do echo "${EPOCHREALTIME/./} $line"; done \
   >"$tmp/receiver.log" &
 pids+=($!)
 wait_for 10 grep -q ' ready$' "$tmp/receiver.log" || { echo "the receiver did not start" >&2; exit 1; }
 xdotool search --name '^velmorin-receiver$' windowmove 0 0 >/dev/null 2>&1 || true
-# The runs only move the pointer; the keys that answer the boxes reach the receiver too.
+# The runs only move the pointer.
 events() { grep -c ' motion ' "$tmp/receiver.log" || true; }
 
 # Two task files that each move the pointer within the receiver, to a place the other left.
 printf '%s\r\n' 'Pos：マウスの座標を [ 100 , 100 ] に変更する' | iconv -f UTF-8 -t CP932 >"$tmp/a.vt2"
 printf '%s\r\n' 'Pos：マウスの座標を [ 140 , 120 ] に変更する' | iconv -f UTF-8 -t CP932 >"$tmp/b.vt2"
 
-# One press: sets $handed_ms and $event_ms, and $asked when a start question was answered.
+# One press: sets $handed_ms and $event_ms.
 press() {  # press FILE
-  local before t0 t1 from id
+  local before t0 t1 at
   before=$(events)
-  asked=
   t0=${EPOCHREALTIME/./}
-  "$launcher" --start "$1" 2>>"$tmp/launcher.log" || { echo "--start failed" >&2; cat "$tmp/launcher.log" >&2; exit 1; }
+  "$launcher" --start "$1" 2>>"$tmp/launcher.log" ||
+    { echo "--start failed" >&2; cat "$tmp/launcher.log" >&2; exit 1; }
   t1=${EPOCHREALTIME/./}
-  handed_ms=$(((t1 - t0) / 1000)).$(( (t1 - t0) / 100 % 10 ))
-  from=$t0
-  for ((i = 0; i < 400; i++)); do
+  handed_ms=$(((t1 - t0) / 1000)).$(((t1 - t0) / 100 % 10))
+  for ((i = 0; i < 2000; i++)); do
     [ "$(events)" -gt "$before" ] && break
-    id=$(window_with "$box_title")
-    if [ -n "$id" ] && [ -z "$asked" ]; then
-      xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-      from=${EPOCHREALTIME/./}
-      xdotool key shift+Tab space
-      asked=1
-    fi
     sleep 0.002
   done
-  local at
   at=$(grep ' motion ' "$tmp/receiver.log" | sed -n "$((before + 1))p" | cut -d' ' -f1)
   [ -n "$at" ] || { echo "the run's event never came" >&2; exit 1; }
-  event_ms=$(((at - from) / 1000)).$(( (at - from) / 100 % 10 ))
-  # The run's end box, while the program still shows one, is closed before the next press.
-  for ((i = 0; i < 200; i++)); do
-    id=$(window_with "$box_title")
-    if [ -n "$id" ]; then
-      xdotool windowactivate --sync "$id" key Return >/dev/null 2>&1 || true
-      sleep 0.1
-    elif [ "$i" -gt 25 ]; then
-      break
-    fi
-    sleep 0.01
-  done
+  event_ms=$(((at - t0) / 1000)).$(((at - t0) / 100 % 10))
+  # The run has ended (one line) before the next press, which would be refused meanwhile.
+  sleep 0.2
 }
 
 # The first press starts the program in the background; not counted.
@@ -105,12 +83,6 @@ for ((n = 0; n < presses; n++)); do
 done
 echo "  --start → file handed over (the command's exit): median $(median "${handed[@]}") ms" \
   "(spread $(spread "${handed[@]}") ms, $presses presses)"
-if [ -n "$asked" ]; then
-  echo "  the start question answered → first event of the run: median $(median "${event[@]}") ms" \
-    "(spread $(spread "${event[@]}") ms); the program still asks its start question for a" \
-    "handed-over file, so the whole press is about the sum of both"
-else
-  echo "  --start → first event of the run: median $(median "${event[@]}") ms" \
-    "(spread $(spread "${event[@]}") ms)"
-fi
+echo "  --start → first event of the run: median $(median "${event[@]}") ms" \
+  "(spread $(spread "${event[@]}") ms)"
 "$launcher" --quit 2>/dev/null || true

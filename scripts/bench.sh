@@ -16,7 +16,7 @@ bench_dir=$build/bench
 engine_options=(--benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true)
 if [ -n "${BENCH_QUICK:-}" ]; then
   engine_options=(--benchmark_repetitions=1 --benchmark_min_time=0)
-  export STARTS=1 RUNS=2 PRESSES=2
+  export STARTS=1 RUNS=2
 fi
 
 echo "== run engine (log backends)"
@@ -60,9 +60,11 @@ echo "== whole process on X11, beside a bare Qt window (a private Xvfb with open
 start_private_x "$work/wm" 1280x900x24 wm || exit 1
 bash bench/process_bench.sh x11 "$build"
 bash bench/process_bench.sh instructions "$build"
+echo "== a bound key to its run's first event (the same Xvfb with openbox)"
+PRESSES=${BENCH_QUICK:+3} bash bench/hotkey_bench.sh "$build"
 echo "== whole process on Wayland, beside a bare Qt window (a private headless sway)"
 (source tests/e2e/lib.sh && start_sway && bash bench/process_bench.sh wayland "$build")
 echo "== run requests from outside (velmorin2 --stop and its kin)"
 bash bench/process_bench.sh control "$build"
 echo "== a key bound to velmorin2 --start FILE (GNOME's and sway's way), on a private Xvfb"
-bash bench/start_bench.sh "$build"
+PRESSES=${BENCH_QUICK:+2} bash bench/start_bench.sh "$build"

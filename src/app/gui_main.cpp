@@ -5,9 +5,10 @@
 #include "app/bindingscli.h"
 #include "app/displaycheck.h"
 #include "app/guicommandline.h"
-#include "app/handedfiles.h"
+#include "app/programhotkeys.h"
 #include "app/runrequests.h"
 #include "dialogs/commandwindows.h"
+#include "platform/linux/notifications.h"
 #include "platform/linux/runhandover.h"
 #include "platform/linux/runregistry.h"
 #include "platform/localmachine.h"
@@ -18,10 +19,13 @@
 #include "platform/x11/windowtype.h"
 #include "platform/x11/x11capture.h"
 #include "shell/appearance.h"
+#include "shell/background.h"
 #include "shell/focussettle.h"
+#include "shell/keyruns.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/splashwindow.h"
+#include "shell/trayicon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -211,11 +215,8 @@ int main(int argc, char** argv) {
          .unreachable = QStringLiteral(u"velmorin2 --stop はこのプログラムに届きません"),
          .onSignal = velmorin::ControlRequest::End,
          .exitWithin = std::chrono::milliseconds(900)});
-    velmorin::HandedFiles handed(window);
-    requests.setOnStart(
-        [&handed](const QString& path, double speed) { return handed.start(path, speed); });
-    // As ﾌｧｲﾙ → 終了: the window's close, which ends the program.
-    requests.setOnQuit([&window] { window.close(); });
+    // `velmorin2 --quit`, as ﾌｧｲﾙ → 終了.
+    requests.setOnQuit([&window] { window.quitProgram(); });
     requests.listen(can, [&window](int) { window.endBySignal(); });
     QObject::connect(&window, &velmorin::MainWindow::runPhaseChanged, &window,
                      [&requests](velmorin::RunPhase phase) {
@@ -224,12 +225,40 @@ int main(int argc, char** argv) {
                          else
                              requests.releaseStopKey();
                      });
+    // Keys that run task files, with the main window shown or not.
+    velmorin::DesktopNotifications notifications;
+    velmorin::KeyRuns keyRuns(window.runs(), boxes, notifications);
+    velmorin::ProgramHotkeys hotkeys(window, boxes, keyRuns, notifications,
+                                     QGuiApplication::platformName() == QStringLiteral("xcb")
+                                         ? velmorin::ProgramHotkeys::Keys::X11
+                                         : velmorin::ProgramHotkeys::Keys::None);
+    // A task file handed over by `velmorin2 --start` (a desktop's key binding) runs as a key's.
+    requests.setOnStart([&keyRuns](const QString& path, double speed) {
+        switch (keyRuns.start(path, speed)) {
+            case velmorin::KeyRunStart::Started:
+                return velmorin::StartAnswer::Started;
+            case velmorin::KeyRunStart::Busy:
+                return velmorin::StartAnswer::Busy;
+            case velmorin::KeyRunStart::Unreadable:
+                break;
+        }
+        return velmorin::StartAnswer::Unreadable;
+    });
+
+    // The tray icon, where the desktop has a tray; a program with key bindings then stays in the
+    // background when its window is closed. A window started hidden opens from the tray.
+    auto* tray = new velmorin::TrayIcon(window);
+    new velmorin::Background(window, boxes, {.trayShown = [tray] { return tray->shown(); }});
 
     if (background) {
-        // No window to close: the program ends by --quit, a signal or its window's 終了 only.
-        app.setQuitOnLastWindowClosed(false);
+        // No window and no splash: the tray icon only, where there is a tray. The program ends
+        // by --quit, the tray's 終了 or a signal.
+        tray->show();
     } else {
         auto* splash = new velmorin::SplashWindow(&window);
+        // Asking the desktop for its tray takes tens of milliseconds: not on the way to the
+        // window.
+        QObject::connect(splash, &QObject::destroyed, tray, &velmorin::TrayIcon::show);
         // The file opens once the splash has gone, so no message box hides behind it; queued, so
         // a run does not start inside the splash's own close.
         QObject::connect(splash, &QObject::destroyed, &window, [&window, options = parsed.options] {

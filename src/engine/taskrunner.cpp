@@ -19,7 +19,8 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
         m_ctx.ui.beep();
         return RunOutcome::Empty;
     }
-    if (!m_ctx.ui.question(msg::kStartQuestion))
+    const bool editorRun = options.origin == RunOrigin::Editor;
+    if (editorRun && !m_ctx.ui.question(msg::kStartQuestion))
         return RunOutcome::Cancelled;
 
     m_control.beginRun(m_ctx.desktop);
@@ -38,7 +39,7 @@ RunOutcome TaskRunner::run(const RunOptions& options) {
     m_control.endRun();
     m_ctx.ui.watchRequests({});
     m_ctx.desktop.endRun();
-    if (outcome == RunOutcome::Finished)
+    if (outcome == RunOutcome::Finished && editorRun)
         m_ctx.ui.message(msg::kFinished);
     else if (outcome == RunOutcome::StopAsked)
         m_host.reportStopped();

@@ -22,6 +22,12 @@ public:
     virtual void reportStopped() {}
 };
 
+// Who started a run, which decides what it says around itself. The editor's run asks the start
+// question and says its end in a box. A key's run was asked for by the press itself, and a box at
+// its end would take the focus from the work the user pressed it in: it asks nothing and leaves
+// its end to the host to report.
+enum class RunOrigin : quint8 { Editor, Key };
+
 struct RunOptions {
     // Stop after this many lines have been dispatched (a dry run of an endless loop).
     std::optional<qint64> maxLines;
@@ -31,6 +37,7 @@ struct RunOptions {
     // Every Wai waits its time divided by this factor, from 0.1 to 100 (runspeed.h); nothing else
     // changes, not the order of events nor the stroke of a key. A factor out of range runs at 1.
     double speed = runspeed::kNormal;
+    RunOrigin origin = RunOrigin::Editor;
 };
 
 enum class RunOutcome : quint8 {

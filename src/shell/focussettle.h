@@ -15,8 +15,9 @@ namespace velmorin {
 // Notes the time of every focus change from now on; call once, early.
 void trackFocusChanges();
 
-// Returns once the window is active and the focus has been still for a while, with a limit for
-// a window manager that gives the keyboard elsewhere; at once when `stopping` says true (the run
+// Returns once the window is active and the activation the toolkit asked the compositor for has
+// landed (two round trips on its connection after the last focus change), with a limit for a
+// window manager that gives the keyboard elsewhere; at once when `stopping` says true (the run
 // is to end: nothing more will be typed or clicked).
 void waitForFocusToSettle(QWidget* window, const std::function<bool()>& stopping = {});
 

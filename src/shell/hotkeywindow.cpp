@@ -115,6 +115,15 @@ HotkeyWindow::HotkeyWindow(MainWindow& window, MessageBoxes& boxes, Hooks hooks)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    // Plain text: the command names a path, which is no markup. Selectable, to be copied into
+    // the desktop's settings.
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("Label1"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->hide();
+    layout->addWidget(m_note);
     layout->addWidget(m_table);
     layout->addLayout(buttons);
     resize(640, 320);
@@ -165,6 +174,11 @@ bool HotkeyWindow::saveOrSay() {
 qsizetype HotkeyWindow::chosenRow() const {
     const QList<QTableWidgetItem*> chosen = m_table->selectedItems();
     return chosen.isEmpty() ? -1 : chosen.front()->row();
+}
+
+void HotkeyWindow::setNote(const QString& note) {
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 void HotkeyWindow::addBinding() {

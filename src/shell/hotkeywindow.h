@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QTableWidget;
 
 namespace velmorin {
@@ -37,6 +38,10 @@ public:
 
     const BindingList& bindings() const { return m_bindings; }
 
+    // Says NOTE above the list (where the desktop's keys cannot be bound from here: how to bind
+    // them in the desktop's own settings); an empty note says nothing.
+    void setNote(const QString& note);
+
 public Q_SLOTS:
     void addBinding();
     void removeBinding();
@@ -56,6 +61,7 @@ private:
     BindingList m_bindings;
     QTableWidget* m_table = nullptr;
     QComboBox* m_speed = nullptr;
+    QLabel* m_note = nullptr;
 };
 
 }  // namespace velmorin

@@ -113,7 +113,7 @@ void MainWindow::createActions() {
     m_saveAs = action("L2_SaveAS", u"名前を付けて保存(&A)...", {}, &MainWindow::saveAs);
     m_exit = new QAction(QStringLiteral(u"Velmorin２の終了(&X)"), this);
     m_exit->setObjectName(QStringLiteral("L2_Exit"));
-    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_exit, &QAction::triggered, this, &MainWindow::quitProgram);
     m_showTaskList = action("L2_TaskList", u"作業ﾘｽﾄ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L),
                             &MainWindow::showTaskList);
     m_showTool = action("L2_Tool", u"ﾂｰﾙﾎﾞｯｸｽ(&T)", QKeySequence(Qt::CTRL | Qt::Key_T),
@@ -405,8 +405,7 @@ void MainWindow::check() {
         // list, whose lines and buttons the user works with while reading it, in the room there
         // (at least its smallest size; scroll bars reach the rest).
         const int left = m_taskListPanel->geometry().right() + 1;
-        m_checkPanel = addPanel(m_checkWindow, {left, twips::toPixels(4200)},
-                                panels::OnClose::Hide,
+        m_checkPanel = addPanel(m_checkWindow, {left, twips::toPixels(4200)}, panels::OnClose::Hide,
                                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                     Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
         m_checkPanel->setMinimumSize(twips::size(3000, 1500));
@@ -497,7 +496,22 @@ bool MainWindow::mayClose() {
     return false;
 }
 
+void MainWindow::quitProgram() {
+    // The save question belongs to the list it asks about, which a hidden window does not show.
+    if (m_modified == Modified::Yes && !isVisible()) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Only the window system's close is spontaneous: the program's own (終了, Fin, Dst) is not.
+    if (event->spontaneous() && !m_endingBySignal && m_stayOnClose && m_stayOnClose()) {
+        event->ignore();
+        return;
+    }
     // During a run (the close box, Fin, or Dst on this window) the program ends at once, the
     // run with it. Otherwise a changed task list is not lost without a word.
     if (running()) {

@@ -94,6 +94,10 @@ public:
     void setRecording(bool recording) { m_runs->setRecording(recording); }
     // 実行 → 速度: how fast the next run started here waits.
     SpeedMenu& speedMenu() { return *m_speed; }
+    // What the user's own closing of the window (its close box, Alt+F4) does instead of ending
+    // the program: STAY hides the window and answers true when the program goes on without it.
+    // Closing by the program itself (ﾌｧｲﾙ → 終了, Fin, Dst) always ends it.
+    void setStayOnClose(std::function<bool()> stay) { m_stayOnClose = std::move(stay); }
 
     // Opens the task file at PATH as Open does once a file is chosen: the same reading, the same
     // messages. Whether the task list now holds the file.
@@ -130,6 +134,9 @@ public Q_SLOTS:
     // The program is asked to end by a signal, whose request has reached the run: no question
     // is asked, and a changed task list is kept as a recovery copy.
     void endBySignal();
+    // Ends the program as ﾌｧｲﾙ → 終了 does, also while the window is hidden: a changed task list
+    // is asked about first (with the window shown), and the program goes on when the user cancels.
+    void quitProgram();
     // Lists what the checker finds in the task list; choosing a finding selects its line.
     void check();
     void timerTick();
@@ -207,6 +214,7 @@ private:
     QAction* m_showKeep = nullptr;
     QAction* m_check = nullptr;
 
+    std::function<bool()> m_stayOnClose;
     std::function<void()> m_closeCommandWindows;
     std::function<void()> m_showToolbox;
 };

@@ -68,11 +68,12 @@ WindowRunHost::WindowRunHost(QMainWindow& window, RunEditor& editor, Desktop& de
 
 WindowRunHost::~WindowRunHost() = default;
 
-void WindowRunHost::run(TaskListModel& tasks, VariableTable& vars, KeepStore& keep,
-                        const RunOptions& options) {
-    if (running() || m_recording)
-        return;
+std::optional<RunOutcome> WindowRunHost::run(TaskListModel& tasks, VariableTable& vars,
+                                             KeepStore& keep, const RunOptions& options) {
+    if (busy() != Busy::No)
+        return std::nullopt;
     m_user.reset();
+    m_origin = options.origin;
     TaskRunner runner(tasks, vars, keep, m_desktop, m_machine, m_user, this, systemClock(),
                       &m_control);
     m_runner = &runner;
@@ -86,6 +87,13 @@ void WindowRunHost::run(TaskListModel& tasks, VariableTable& vars, KeepStore& ke
     }
     updateStart();
     showState();
+    return outcome;
+}
+
+WindowRunHost::Busy WindowRunHost::busy() const {
+    if (running())
+        return Busy::Running;
+    return m_recording ? Busy::Recording : Busy::No;
 }
 
 void WindowRunHost::endRun() {
@@ -113,8 +121,10 @@ void WindowRunHost::showState() {
         state = held ? kPausedState : kRunningState.arg(std::max(m_tasks->runningLine(), 0) + 1);
     else if (m_recording)
         state = kRecordingState;
-    if (m_state->text() != state)
-        m_state->setText(state);
+    if (m_state->text() == state)
+        return;
+    m_state->setText(state);
+    Q_EMIT stateChanged(state);
 }
 
 void WindowRunHost::setRecording(bool recording) {
@@ -146,6 +156,10 @@ void WindowRunHost::closeCommandWindows() {
 }
 
 void WindowRunHost::showStoreWindows() {
+    // They show the editor's stores, not a key run's, and would take the focus from the window
+    // the key was pressed in.
+    if (m_origin == RunOrigin::Key)
+        return;
     m_editor.showStoreWindows();
     // The panels took the focus; the run's first click must not lose the keyboard to that.
     waitForFocusToSettle(&m_window);
@@ -163,7 +177,8 @@ void WindowRunHost::unlockEditing() {
 }
 
 void WindowRunHost::reportStopped() {
-    m_user.message(kStopped);
+    if (m_origin == RunOrigin::Editor)
+        m_user.message(kStopped);
 }
 
 bool WindowRunHost::runControlKey(const QKeyEvent& event) const {

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -47,11 +49,15 @@ public:
                   MessageBoxes& boxes);
     ~WindowRunHost() override;
 
-    // Runs TASKS on the stores given (the editor's, or a list and stores of its own) after the
-    // start question; nothing while a run or a recording goes.
-    void run(TaskListModel& tasks, VariableTable& vars, KeepStore& keep,
-             const RunOptions& options = {});
+    // Runs TASKS on the stores given (the editor's, or a list and stores of its own), after the
+    // start question where its origin asks one, and gives how it ended; nothing while a run or a
+    // recording goes (see busy()).
+    std::optional<RunOutcome> run(TaskListModel& tasks, VariableTable& vars, KeepStore& keep,
+                                  const RunOptions& options = {});
     bool running() const { return m_runner != nullptr; }
+    // Why no run may start now, if none may.
+    enum class Busy : quint8 { No, Running, Recording };
+    Busy busy() const;
     // Where every stop, pause and step request for the program's runs arrives, from the menu,
     // the stop key, another process or a signal.
     RunControl& control() { return m_control; }
@@ -70,6 +76,8 @@ public:
 Q_SIGNALS:
     // The global stop key is held and no recording may start meanwhile.
     void phaseChanged(velmorin::RunPhase phase);
+    // The state label's text changed (empty when nothing goes), for whatever shows it elsewhere.
+    void stateChanged(const QString& state);
 
 public Q_SLOTS:
     // The 実行 entries; each does nothing when no run is going.
@@ -98,6 +106,9 @@ private:
     TaskRunner* m_runner = nullptr;
     // The list of the run going, whose running line the state names.
     TaskListModel* m_tasks = nullptr;
+    // Who started the run going: a key's run neither shows the editor's stores nor says its stop
+    // in a box.
+    RunOrigin m_origin = RunOrigin::Editor;
     bool m_locked = false;
     bool m_recording = false;
 

@@ -81,6 +81,24 @@ TEST(BindingKeys, CallOncePerPressOfABoundKey) {
     EXPECT_EQ(calls.size(), 4);
 }
 
+// Until the key is let go of, X gives every key to the grab, a run's own too; until its
+// modifiers are, they would turn a run's keys into chords. The call waits for both.
+TEST(BindingKeys, CallOnceTheKeyAndItsModifiersAreLetGoOf) {
+    BindingKeys keys;
+    int calls = 0;
+    keys.setOnPress([&](const Binding&) { ++calls; });
+    ASSERT_EQ(keys.grab({binding("ctrl+alt+6", "/six.vt2")}), QStringList());
+
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+6")});
+    settle();
+    EXPECT_EQ(calls, 0);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("6")});
+    settle();
+    EXPECT_EQ(calls, 0);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")});
+    EXPECT_TRUE(waitFor([&] { return calls == 1; }));
+}
+
 // A run started from the call waits in the event loop: the next press reaches the program then,
 // for it to refuse.
 TEST(BindingKeys, APressDuringACallsOwnEventLoopCallsAgain) {

@@ -48,6 +48,32 @@ hand key 0xff1b
 # window instead; then the program opens the file and names it in its caption.
 wait_for 10 grep -q 'set_title(.*typing\.vt2")' "$work/program.log" ||
   fail "the program did not open typing.vt2"
+# The surface of the main window: the one whose toplevel took the caption. A box of ours has the
+# keyboard when the keyboard last entered another surface of the program; only then is a key
+# for it pressed (mutter maps a box some time after the program makes it).
+main_surface=$(awk '
+  /get_xdg_surface\(new id xdg_surface@/ {
+    match($0, /xdg_surface@[0-9]+, wl_surface@[0-9]+/); split(substr($0, RSTART, RLENGTH), p, ", ")
+    surface[p[1]] = p[2] }
+  /\.get_toplevel\(new id xdg_toplevel@/ {
+    match($0, /xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+/)
+    split(substr($0, RSTART, RLENGTH), q, /\.get_toplevel\(new id /); toplevel[q[2]] = surface[q[1]] }
+  /set_title\(.*typing\.vt2"\)/ { match($0, /xdg_toplevel@[0-9]+/); print toplevel[substr($0, RSTART, RLENGTH)]; exit }
+' "$work/program.log")
+[ -n "$main_surface" ] || fail "the main window's surface was not found"
+last_keyboard_change() {
+  grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)([0-9]*, wl_surface@[0-9]*' "$work/program.log" | tail -1
+}
+box_has_keyboard() {
+  local last
+  last=$(last_keyboard_change)
+  [[ $last == *.enter* && $last != *", $main_surface" ]]
+}
+main_has_keyboard() {
+  local last
+  last=$(last_keyboard_change)
+  [[ $last == *.enter* && $last == *", $main_surface" ]]
+}
 entered=$(lines_matching "$work/wev.log" "$wev_entered")
 # Where mutter puts the window depends on whether it maps the splash or the window first: the
 # pointer, moved onto the window, is told where it is on it, and that gives the window's corner.
@@ -185,8 +211,12 @@ grep -q '^message: このデスクトップでは他のプログラムのウィ�
 program_start() {  # sets $before for the dialog, $typed and $started
   hand move $title_bar
   hand click
+  # A click on the title bar starts a move, for which mutter takes the keyboard: F5 goes once
+  # the window has it back (Qt makes the window active a moment after the keyboard's return).
+  wait_for 5 main_has_keyboard || fail "the main window did not get the keyboard back"
+  sleep 0.2
   hand key 0xffc2  # F5
-  sleep 1
+  wait_for 10 box_has_keyboard || fail "F5 showed no start question"
   hand move 640 400
   before=$(pointer_left)
   typed=$(events)
@@ -205,6 +235,7 @@ program_run() {  # program_run on|again
   [ "$(events)" = "$typed" ] || fail "keys arrived after --stop"
   [ "$(wev_events "$work/wev.log" | grep '^button' | tail -1)" = 'button 272 released' ] ||
     fail "the button is left down after --stop"
+  wait_for 10 box_has_keyboard || fail "no stopped message after --stop"
   hand key 0xff0d  # the stopped message
   sleep 0.5
 }
@@ -216,6 +247,7 @@ stop_during_dialog
 wait_for 3 no_run_going || fail "the program's run still went 3 s after --stop during the dialog"
 echo "the program on GNOME: from --stop during the dialog to the run's end $(( (${EPOCHREALTIME/./} - stopped) / 1000 )) ms"
 dialog_closed || fail "the program's dialog stayed open after --stop"
+wait_for 10 box_has_keyboard || fail "no stopped message after --stop during the dialog"
 hand key 0xff0d  # the stopped message
 sleep 0.5
 program_run on

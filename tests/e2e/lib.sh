@@ -198,20 +198,16 @@ session_daemon() {  # session_daemon NAME COMMAND...
   groups+=($!)
 }
 
-# The bus, PipeWire and, once the compositor is up, the portal with only this desktop's back end.
-# Exports what a client of the session needs. Call with $desktop (GNOME or KDE) and the name of
-# its portal file set, then start the compositor, then start_portal.
-start_session_bus() {  # start_session_bus PORTAL_FILE
-  session=$work/session
-  mkdir -m 700 "$session" "$session/services" "$session/portals"
-  cp "/usr/share/xdg-desktop-portal/portals/$1" "$session/portals/"
-  cat >"$session/bus.conf" <<CONF
+# A session bus's configuration: it listens at SOCKET and activates only what SERVICE_FOLDER
+# holds, so no service of the machine's own starts on it.
+bus_config() {  # bus_config SOCKET SERVICE_FOLDER
+  cat <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:path=$session/bus</listen>
-  <servicedir>$session/services</servicedir>
+  <listen>unix:path=$1</listen>
+  <servicedir>$2</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -219,6 +215,27 @@ start_session_bus() {  # start_session_bus PORTAL_FILE
   </policy>
 </busconfig>
 CONF
+}
+
+# A session bus of the test's own and nothing on it, for a test on X11 (start_x first); exports
+# DBUS_SESSION_BUS_ADDRESS.
+start_plain_bus() {
+  mkdir -m 700 "$work/bus" "$work/bus/services"
+  bus_config "$work/bus/socket" "$work/bus/services" >"$work/bus/bus.conf"
+  dbus-daemon --config-file="$work/bus/bus.conf" --nofork >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -S "$work/bus/socket" || { echo "no session bus" >&2; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus/socket"
+}
+
+# The bus, PipeWire and, once the compositor is up, the portal with only this desktop's back end.
+# Exports what a client of the session needs. Call with $desktop (GNOME or KDE) and the name of
+# its portal file set, then start the compositor, then start_portal.
+start_session_bus() {  # start_session_bus PORTAL_FILE
+  session=$work/session
+  mkdir -m 700 "$session" "$session/services" "$session/portals"
+  cp "/usr/share/xdg-desktop-portal/portals/$1" "$session/portals/"
+  bus_config "$session/bus" "$session/services" >"$session/bus.conf"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$session/bus"
   # Power-off stays out of reach of everything here.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `velmorin2 --start FILE` and `velmorin2 --quit` on a private Xvfb with openbox: with no program
 # running, --start starts one in the background (no window of its own) and its run types into a
-# window of ours; a second --start during that run is refused (exit 1); a missing file and a FIFO
-# are refused at once (exit 2); --quit ends the program (exit 0) and a second finds none (exit
-# 1); two --start at once with none running start one program, not two.
+# window of ours at once, with no start question; a second --start during that run is refused
+# (exit 1); a missing file and a FIFO are refused at once (exit 2); --quit ends the program, its
+# run with it (exit 0), and a second finds none (exit 1); two --start at once with none running
+# start one program, not two.
 #
 #   start_handover.sh LAUNCHER RECEIVER
 set -euo pipefail
@@ -17,7 +18,6 @@ registry="$XDG_RUNTIME_DIR/velmorin2"
 # The program the launcher starts, beside it as installed and as built.
 program_binary=$(dirname "$launcher")/../libexec/velmorin2/velmorin2
 main_title='^Velmorin２ - '
-box_title='^Velmorin２$'
 
 # Clicks into the receiver, types, and waits long enough for a second --start to meet the run.
 utf8_task 'Pos：マウスの座標を [ 100 , 100 ] に変更する' 'Clk：マウスの [ 左ボタン ] をクリックする' \
@@ -29,11 +29,6 @@ programs() { ls "$registry" 2>/dev/null | sed -n 's/^\([0-9]*\)-.*\.sock$/\1/p' 
 ask() {  # ask ARGUMENT...
   status=0
   (cd "$work" && timeout 20 "$launcher" "$@") 2>"$work/start.log" || status=$?
-}
-# Answers the run's start question (OK is the button before the default Cancel).
-answer_start_question() {
-  wait_for 10 has_window "$box_title" || fail "no start question"
-  keys_to "$box_title" shift+Tab space
 }
 
 start_receiver
@@ -49,7 +44,6 @@ program=$(programs)
 [ "$(echo "$program" | wc -w)" = 1 ] || fail "programs listening: '$program'"
 pids+=($program)
 ! has_window "$main_title" || fail "the background program showed its main window"
-answer_start_question
 wait_for 10 grep -q '^key-press a/A "a"' "$work/receiver.log" || fail "the run typed nothing"
 wait_for 10 grep -q '^key-press c/C "c"' "$work/receiver.log" || fail "the run did not type abc"
 
@@ -85,7 +79,7 @@ status=0
 [ "$status" = 2 ] || fail "the program's own --start of a missing file answered $status"
 
 # --- Two --start at once with none running: one program takes one of them, the other is
-# refused while its run waits for the start question.
+# refused while that run goes.
 (cd "$work" && exec "$launcher" --start typing.vt2) 2>"$work/first.log" &
 first=$!
 (cd "$work" && exec "$launcher" --start typing.vt2) 2>"$work/second.log" &
@@ -102,6 +96,6 @@ pids+=($program)
 [ "$(echo $statuses | tr ' ' '\n' | sort | tr '\n' ' ')" = "0 1 " ] ||
   fail "two starts at once answered$statuses"
 ask --quit
-[ "$status" = 0 ] || fail "--quit with the start question up answered $status"
+[ "$status" = 0 ] || fail "--quit during a run answered $status"
 wait_for 5 process_gone "$program" || fail "the program still runs after --quit"
 echo "PASS"

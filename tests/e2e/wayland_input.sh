@@ -159,6 +159,47 @@ sway_focus "^${main_title}"
 sleep 0.5
 grim "$artifacts/wayland-main-window.png" || true
 
+# A run that clicks at once: from OK to the receiver's first press is the time the program takes
+# to have its window active again once the question has gone (no stillness waited for).
+read -r cx cy < <(swaymsg -t get_tree | python3 -c '
+import json, sys
+def find(node):
+    if node.get("name") == "velmorin-receiver":
+        r = node["rect"]; print(r["x"] + r["width"] // 2, r["y"] + r["height"] // 2); sys.exit()
+    for child in node.get("nodes", []) + node.get("floating_nodes", []): find(child)
+find(json.load(sys.stdin))')
+# The first run's end message is answered first.
+sway_focus '^Velmorin２$'
+sleep 0.3
+wtype -k Return
+wait_for 10 eval '! sway_has_window Velmorin２' || fail "the end message did not close"
+printf '%s\r\n' "Pos：マウスの座標を [ $cx , $cy ] に変更する" 'Clk：マウスの [ 左ボタン ] をクリックする' |
+  iconv -f UTF-8 -t CP932 >"$work/click.vt2"
+sway_focus "^${main_title}"
+sleep 0.3
+wtype -M ctrl -k o -m ctrl
+wait_for 10 sway_has_window '開く' || fail "no file dialog for click.vt2"
+sleep 0.3
+wtype "$work/click.vt2"
+wtype -k Return
+# Opening a file in place of a list asks first whether to clear it: OK is before Cancel.
+wait_for 10 sway_has_window 'Velmorin２' || fail "opening click.vt2 did not ask to clear the list"
+sleep 0.3
+wtype -M shift -k Tab -m shift -k space
+wait_for 10 sway_has_window "${main_title}.*click\\.vt2" || fail "the caption does not name click.vt2"
+sleep 0.3
+presses=$(grep -c '^button-press' "$work/receiver.log" || true)
+wtype -k F5
+wait_for 10 sway_has_window 'Velmorin２' || fail "no start question for click.vt2"
+sleep 0.3
+wtype -M shift -k Tab -m shift
+started=${EPOCHREALTIME/./}
+wtype -k space
+clicked() { [ "$(grep -c '^button-press' "$work/receiver.log" || true)" -gt "$presses" ]; }
+for ((i = 0; i < 2000; i++)); do clicked && break; sleep 0.005; done
+clicked || fail "the program's click did not reach the receiver"
+echo "the program on sway: from the start question's OK to the first click $(( (${EPOCHREALTIME/./} - started) / 1000 )) ms"
+
 # Two outputs side by side, the second added while a run goes on and at scale 2 (640x400 in the
 # layout, at 1280,0), then rescaled: Pos lands where asked on each as the layout is then.
 # A receiver fills each output, so a position in it is the layout's less the output's.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,25 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 0);
         QSettings after = programSettings();
         QVERIFY(BindingList::load(after).entries().isEmpty());
+    }
+
+    // Where the keys cannot be bound from here, the window says so above the list, as plain
+    // text; elsewhere it says nothing.
+    void showsTheNoteWhereKeysCannotBeBound() {
+        Editor e;
+        HotkeyWindow hotkeys(e.window, e.boxes, {});
+        e.action(QStringLiteral("L2_Hotkeys"))->trigger();
+        auto* label = hotkeys.findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label);
+        QVERIFY(!label->isVisible());
+        const QString note = QStringLiteral(
+            u"割り当てられません：\n'/opt/<b>x</b>/velmorin2' '--start' タスクファイル");
+        hotkeys.setNote(note);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), note);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        hotkeys.setNote({});
+        QVERIFY(!label->isVisible());
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "platform/portal/portalsession.h"
 
-#include "platform/eventloopwait.h"
 #include "platform/settingsfile.h"
 
 #include <QDBusArgument>
@@ -13,38 +12,15 @@ namespace velmorin::portal {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kObject = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
-const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint kKeyboard = 1;
 constexpr uint kPointer = 2;
 constexpr uint kMonitor = 1;
 // Permissions last until the user revokes them: later starts need not ask.
 constexpr uint kPersistUntilRevoked = 2;
-// A portal answers a method call at once; only the Response signal waits for the user.
-constexpr int kCallTimeoutMs = 10000;
 constexpr std::size_t kMaxInFlight = 64;
-
-Answer answerFor(uint response) {
-    switch (response) {
-        case 0:
-            return Answer::Granted;
-        case 1:
-            return Answer::Cancelled;
-        default:
-            return Answer::Refused;
-    }
-}
-
-QString objectPathOf(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
-}
 
 // A (ii) pair of a stream's properties; the portal is another program, so its data is checked.
 std::optional<QPoint> pairOf(const QVariant& value) {
@@ -103,7 +79,7 @@ TokenStore settingsTokenStore() {
 
 Session::Session(const QDBusConnection& bus, std::chrono::milliseconds answerTimeout,
                  TokenStore tokens)
-    : m_bus(bus), m_answerTimeout(answerTimeout), m_store(std::move(tokens)) {}
+    : m_bus(bus), m_requests(bus, answerTimeout), m_store(std::move(tokens)) {}
 
 Session::~Session() {
     close();
@@ -114,11 +90,12 @@ std::optional<Session::Problem> Session::open(const QString& parentWindow,
     close();
     const auto ask = [&](const QString& interface, const QString& method, QVariantList arguments,
                          QVariantMap options) {
-        return request(interface, method, std::move(arguments), std::move(options), stopping);
+        return m_requests.ask(interface, method, std::move(arguments), std::move(options),
+                              stopping);
     };
     const Reply created = ask(kRemoteDesktop, QStringLiteral("CreateSession"), {},
                               {{QStringLiteral("session_handle_token"),
-                                QStringLiteral("velmorin_session%1").arg(++m_tokens)}});
+                                m_requests.nextToken(QStringLiteral("velmorin_session"))}});
     if (created.answer != Answer::Granted)
         return Problem{created.answer, created.detail};
     m_session = objectPathOf(created.results.value(QStringLiteral("session_handle")));
@@ -251,72 +228,6 @@ std::optional<Session::Problem> Session::takeOldestAnswer() {
     return std::nullopt;
 }
 
-Session::Reply Session::request(const QString& interface, const QString& method,
-                                QVariantList arguments, QVariantMap options,
-                                const std::function<bool()>& stopping) {
-    const auto stopped = [&stopping] { return stopping && stopping(); };
-    // A run that is ending asks the desktop nothing more.
-    if (stopped())
-        return {Answer::Withdrawn, {}, {}};
-    const QString token = QStringLiteral("velmorin%1").arg(++m_tokens);
-    options.insert(QStringLiteral("handle_token"), token);
-    // The answer may come before the call returns, so the Response signal is watched first.
-    QString path = requestPath(token);
-    watchResponse(path);
-    m_waitingFor = path;
-    m_reply.reset();
-
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, interface, method);
-    arguments.append(options);
-    call.setArguments(arguments);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        unwatchResponse(path);
-        m_waitingFor.clear();
-        return {Answer::CallFailed, {}, reply.errorMessage()};
-    }
-    // A portal that does not know handle_token answers on a path of its own.
-    const QString handle = objectPathOf(reply.arguments().value(0));
-    if (!handle.isEmpty() && handle != path) {
-        unwatchResponse(path);
-        path = handle;
-        watchResponse(path);
-        m_waitingFor = path;
-    }
-
-    // The user may take a while over the desktop's question; the windows stay live. A stop
-    // (the menu, another process, a signal) ends the question at once instead of when the user
-    // answers.
-    waitUntil([&] { return m_reply.has_value() || stopped(); }, m_answerTimeout);
-    unwatchResponse(path);
-    m_waitingFor.clear();
-    if (!m_reply) {
-        // Closing the request takes the desktop's dialog away; no Response follows.
-        m_bus.send(
-            QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
-        return {stopped() ? Answer::Withdrawn : Answer::NoAnswer, {}, {}};
-    }
-    Reply answer = std::move(*m_reply);
-    m_reply.reset();
-    return answer;
-}
-
-QString Session::requestPath(const QString& token) const {
-    QString sender = m_bus.baseService();
-    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
-
-void Session::watchResponse(const QString& path) {
-    m_bus.connect(kService, path, kRequest, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
-}
-
-void Session::unwatchResponse(const QString& path) {
-    m_bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
-}
-
 uint Session::remoteDesktopVersion() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kObject, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -326,12 +237,6 @@ uint Session::remoteDesktopVersion() {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return 1;
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
-}
-
-void Session::onResponse(uint response, const QVariantMap& results, const QDBusMessage& message) {
-    if (message.path() != m_waitingFor)
-        return;
-    m_reply = Reply{answerFor(response), results, {}};
 }
 
 void Session::onSessionClosed(const QVariantMap&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/portal/portalrequest.h"
+
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QList>
@@ -25,17 +27,6 @@ struct Stream {
 };
 
 enum class KeyState : quint8 { Released = 0, Pressed = 1 };
-
-// How a portal request ended.
-enum class Answer : quint8 {
-    Granted,     // response 0
-    Cancelled,   // response 1: the user said no
-    Refused,     // any other response: the desktop said no
-    NoAnswer,    // nothing came before the time was up
-    CallFailed,  // the call itself failed: no portal, or it does not know the method
-    NoDevices,   // granted, but without the keyboard and pointer (GNOME's switch left off)
-    Withdrawn,   // the run was to end while the question was open: the program closed it
-};
 
 // Where the permission a portal hands out for later starts is kept: a secret of the user's, read
 // and written only here.
@@ -91,40 +82,26 @@ public:
     bool sending() const { return !m_inFlight.empty(); }
 
 private Q_SLOTS:
-    void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
     void onSessionClosed(const QVariantMap& details);
 
 private:
-    struct Reply {
-        Answer answer = Answer::CallFailed;
-        QVariantMap results;
-        QString detail;
-    };
+    using Reply = Requests::Reply;
 
-    Reply request(const QString& interface, const QString& method, QVariantList arguments,
-                  QVariantMap options, const std::function<bool()>& stopping);
     std::optional<Problem> notify(const QString& method, QVariantList arguments);
     enum class Answers : quint8 { Come, All };
     std::optional<Problem> takeAnswers(Answers which);
     std::optional<Problem> takeOldestAnswer();
-    QString requestPath(const QString& token) const;
-    void watchResponse(const QString& path);
-    void unwatchResponse(const QString& path);
     uint remoteDesktopVersion();
 
     QDBusConnection m_bus;
-    std::chrono::milliseconds m_answerTimeout;
+    Requests m_requests;
     TokenStore m_store;
-    quint64 m_tokens = 0;
     QString m_session;
     QList<Stream> m_streams;
     bool m_started = false;
     bool m_closedByDesktop = false;
     // Input sent whose answer has not been looked at yet, oldest first.
     std::deque<QDBusPendingCall> m_inFlight;
-
-    QString m_waitingFor;
-    std::optional<Reply> m_reply;
 };
 
 }  // namespace velmorin::portal

@@ -2,11 +2,15 @@
 
 #include "platform/x11/keygrab.h"
 
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace velmorin {
@@ -17,6 +21,10 @@ namespace keygrab = x11::keygrab;
 
 // The modifiers a binding can name; the lock keys are left out when a press is matched.
 constexpr unsigned kChordModifiers = ControlMask | Mod1Mask | ShiftMask | Mod4Mask;
+// How often the modifiers of a released key are looked at, and for how long at most: a user who
+// keeps Ctrl down after the key still gets the run.
+constexpr int kModifierPollMs = 2;
+constexpr int kModifierWaitMs = 1500;
 
 struct GrabbedKey {
     KeyCode keycode = 0;
@@ -54,10 +62,20 @@ struct BindingKeys::Connection {
     std::vector<GrabbedKey> keys;
     // Keys pressed and not yet released: a held key's repeated presses run nothing.
     std::set<KeyCode> down;
+    // The bindings of the keys down, called back once let go of.
+    std::map<KeyCode, std::vector<Binding>> pressed;
+    // Let go of, waiting for the chord's modifiers to be let go of too.
+    std::vector<Binding> released;
+    QTimer modifierPoll;
+    QDeadlineTimer modifierDeadline;
     bool triedToConnect = false;
 };
 
-BindingKeys::BindingKeys() : m_x(std::make_unique<Connection>()) {}
+BindingKeys::BindingKeys() : m_x(std::make_unique<Connection>()) {
+    m_x->modifierPoll.setInterval(kModifierPollMs);
+    m_x->modifierPoll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_x->modifierPoll, &QTimer::timeout, [this] { callWhenModifiersUp(); });
+}
 
 BindingKeys::~BindingKeys() {
     if (!m_x->dpy)
@@ -110,10 +128,11 @@ void BindingKeys::release() {
     m_x->keys.clear();
     // A key held now is released to the window in front, never to us.
     m_x->down.clear();
+    m_x->pressed.clear();
 }
 
 void BindingKeys::readEvents() {
-    std::vector<Binding> pressed;
+    bool letGo = false;
     while (XPending(m_x->dpy) > 0) {
         XEvent event;
         XNextEvent(m_x->dpy, &event);
@@ -122,6 +141,11 @@ void BindingKeys::readEvents() {
         const auto keycode = static_cast<KeyCode>(event.xkey.keycode);
         if (event.type == KeyRelease) {
             m_x->down.erase(keycode);
+            if (auto bindings = m_x->pressed.extract(keycode)) {
+                m_x->released.insert(m_x->released.end(), bindings.mapped().begin(),
+                                     bindings.mapped().end());
+                letGo = true;
+            }
             continue;
         }
         if (!m_x->down.insert(keycode).second)
@@ -129,12 +153,39 @@ void BindingKeys::readEvents() {
         const unsigned modifiers = event.xkey.state & kChordModifiers;
         for (const GrabbedKey& key : m_x->keys) {
             if (key.keycode == keycode && key.modifiers == modifiers)
-                pressed.push_back(key.binding);
+                m_x->pressed[keycode].push_back(key.binding);
         }
     }
+    // Until the key is let go of, X gives every key to the grab, the run's own too; until the
+    // modifiers are, the run's keys would reach the window in front as Ctrl or Alt chords.
+    if (letGo && !m_x->modifierPoll.isActive()) {
+        m_x->modifierDeadline.setRemainingTime(kModifierWaitMs);
+        callWhenModifiersUp();
+    }
+}
+
+bool BindingKeys::modifiersHeld() const {
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_x->dpy, m_x->root, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return (mask & kChordModifiers) != 0;
+}
+
+void BindingKeys::callWhenModifiersUp() {
+    if (m_x->released.empty() || (modifiersHeld() && !m_x->modifierDeadline.hasExpired())) {
+        if (!m_x->released.empty())
+            m_x->modifierPoll.start();
+        return;
+    }
+    m_x->modifierPoll.stop();
     // Called once the events are read and this returns: a run started from the call waits in
     // the event loop, where the next press must find this reader free.
-    for (const Binding& binding : pressed) {
+    for (const Binding& binding : std::exchange(m_x->released, {})) {
         QMetaObject::invokeMethod(
             m_x->notifier.get(),
             [this, binding] {

@@ -25,9 +25,10 @@ public:
     BindingKeys(const BindingKeys&) = delete;
     BindingKeys& operator=(const BindingKeys&) = delete;
 
-    // Called from the event loop, once per press (a key held down does not repeat). A press
-    // while an earlier call has not returned (its run goes on) calls again: the caller says what
-    // a press during a run does.
+    // Called from the event loop, once per press (a key held down does not repeat), when the key
+    // and the chord's modifiers have been let go of: till then X would give a run's keys to our
+    // grab, or add the modifiers to them. A press while an earlier call has not returned (its run
+    // goes on) calls again: the caller says what a press during a run does.
     void setOnPress(std::function<void(const Binding&)> onPress) { m_onPress = std::move(onPress); }
 
     // Grabs the keys of BINDINGS in place of those grabbed before. What could not be grabbed
@@ -45,6 +46,8 @@ private:
     struct Connection;
     bool connectOnce();
     void readEvents();
+    bool modifiersHeld() const;
+    void callWhenModifiersUp();
 
     std::unique_ptr<Connection> m_x;
     std::function<void(const Binding&)> m_onPress;
