@@ -211,9 +211,7 @@ int main(int argc, char** argv) {
     velmorin::DesktopNotifications notifications;
     velmorin::KeyRuns keyRuns(window.runs(), boxes, notifications);
     velmorin::ProgramHotkeys hotkeys(window, boxes, keyRuns, notifications,
-                                     QGuiApplication::platformName() == QStringLiteral("xcb")
-                                         ? velmorin::ProgramHotkeys::Keys::X11
-                                         : velmorin::ProgramHotkeys::Keys::None);
+                                     velmorin::openSessionKeys(QGuiApplication::platformName()));
 
     // The tray icon, where the desktop has a tray; a program with key bindings then stays in the
     // background when its window is closed. A window started hidden opens from the tray.
