@@ -48,7 +48,10 @@ ProgramHotkeys::ProgramHotkeys(MainWindow& window, MessageBoxes& boxes, KeyRuns&
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
             qOverload<>(&QTimer::start));
     connect(&m_settle, &QTimer::timeout, this, &ProgramHotkeys::settingsChanged);
-    takeKeys();
+    // Without bindings the desktop is left alone: what an earlier program published was taken
+    // back by whatever removed the bindings (this window, `velmorin2 --unbind`).
+    if (!keptBindings().isEmpty())
+        takeKeys();
 }
 
 ProgramHotkeys::~ProgramHotkeys() = default;
