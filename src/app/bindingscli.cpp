@@ -2,7 +2,9 @@
 
 #include "platform/bindings.h"
 #include "platform/choose.h"
+#include "platform/desktopkeys.h"
 #include "platform/eventsink.h"
+#include "platform/session/keysdesktop.h"
 #include "platform/settingsfile.h"
 #include "platform/x11/bindingkeys.h"
 #include "platform/x11/stopkey.h"
@@ -18,6 +20,29 @@ void say(std::FILE* err, const QString& text) {
     std::fprintf(err, "velmorin2: %s\n", text.toLocal8Bit().constData());
 }
 
+// The toolkit's platform the program would run on in this session.
+QString sessionPlatform() {
+    return platformForEnvironment(
+        qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("XDG_SESSION_TYPE"),
+        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
+}
+
+// sway and GNOME run the start command themselves, whether the program runs or not: the
+// bindings reach them from here too. False, with what went wrong said, when they could not.
+bool publishToDesktop(const BindingList& bindings, std::FILE* err) {
+    const KeysDesktop desktop = keysDesktopFor(thisKeysSession(sessionPlatform()));
+    if (desktop != KeysDesktop::Sway && desktop != KeysDesktop::Gnome)
+        return true;
+    const std::unique_ptr<DesktopKeys> keys =
+        openDesktopKeys(desktop, desktopkeys::ownLauncher());
+    if (!keys)
+        return true;
+    const QStringList problems = keys->apply(bindings.entries());
+    for (const QString& problem : problems)
+        say(err, problem);
+    return problems.isEmpty();
+}
+
 // What the desktop says about KEY: the stop keys are the program's own during every run, and on
 // X11 a key another program has grabbed never reaches us. Elsewhere the desktop's own settings
 // have the last word once the key is bound there.
@@ -26,10 +51,7 @@ std::optional<QString> desktopRefusal(const keynames::KeyChord& key) {
         if (keynames::parse(stopKey) == key)
             return QStringLiteral(u"キー '%1' は実行を止める停止キーです").arg(keynames::name(key));
     }
-    const QString platform = platformForEnvironment(
-        qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("XDG_SESSION_TYPE"),
-        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
-    if (platform == u"xcb")
+    if (sessionPlatform() == u"xcb")
         return BindingKeys::trial(key);
     return std::nullopt;
 }
@@ -87,7 +109,7 @@ int bindingsCommandLine(const GuiOptions& options, std::FILE* out, std::FILE* er
         say(err, QStringLiteral(u"設定ファイル '%1' に書けません").arg(settings.fileName()));
         return kNotDone;
     }
-    return 0;
+    return publishToDesktop(bindings, err) ? 0 : kNotDone;
 }
 
 }  // namespace velmorin

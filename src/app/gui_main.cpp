@@ -229,9 +229,7 @@ int main(int argc, char** argv) {
     velmorin::DesktopNotifications notifications;
     velmorin::KeyRuns keyRuns(window.runs(), boxes, notifications);
     velmorin::ProgramHotkeys hotkeys(window, boxes, keyRuns, notifications,
-                                     QGuiApplication::platformName() == QStringLiteral("xcb")
-                                         ? velmorin::ProgramHotkeys::Keys::X11
-                                         : velmorin::ProgramHotkeys::Keys::None);
+                                     velmorin::openSessionKeys(QGuiApplication::platformName()));
     // A task file handed over by `velmorin2 --start` (a desktop's key binding) runs as a key's.
     requests.setOnStart([&keyRuns](const QString& path, double speed) {
         switch (keyRuns.start(path, speed)) {

@@ -1,5 +1,6 @@
 #include "app/programhotkeys.h"
 
+#include "platform/desktopkeys.h"
 #include "platform/notifications.h"
 #include "platform/settingsfile.h"
 #include "platform/x11/bindingkeys.h"
@@ -23,18 +24,18 @@ QList<Binding> keptBindings() {
 }  // namespace
 
 ProgramHotkeys::ProgramHotkeys(MainWindow& window, MessageBoxes& boxes, KeyRuns& runs,
-                               Notifications& notifications, Keys keys, std::FILE* err)
-    : m_notifications(notifications), m_err(err) {
+                               Notifications& notifications, SessionKeys keys, std::FILE* err)
+    : m_notifications(notifications), m_err(err), m_keys(std::move(keys.keys)) {
     HotkeyWindow::Hooks hooks;
     hooks.tryBinding = [&runs](const Binding& binding) { runs.press(binding); };
-    if (keys == Keys::X11) {
+    // Only an X server can be asked whether another program holds a key before it is bound.
+    if (keys.desktop == KeysDesktop::X11)
         hooks.desktopCheck = &BindingKeys::trial;
-        m_keys = std::make_unique<BindingKeys>();
-        m_keys->setOnPress([&runs](const Binding& binding) { runs.press(binding); });
-    }
     m_window = new HotkeyWindow(window, boxes, std::move(hooks));
+    m_window->setNote(keys.note);
     if (!m_keys)
         return;
+    m_keys->setOnPress([&runs](const Binding& binding) { runs.press(binding); });
 
     connect(m_window, &HotkeyWindow::bindingsChanged, this, &ProgramHotkeys::takeKeys);
     // The settings are written to a new file that then takes the old one's name, so the folder
@@ -47,7 +48,10 @@ ProgramHotkeys::ProgramHotkeys(MainWindow& window, MessageBoxes& boxes, KeyRuns&
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
             qOverload<>(&QTimer::start));
     connect(&m_settle, &QTimer::timeout, this, &ProgramHotkeys::settingsChanged);
-    takeKeys();
+    // Without bindings the desktop is left alone: what an earlier program published was taken
+    // back by whatever removed the bindings (this window, `velmorin2 --unbind`).
+    if (!keptBindings().isEmpty())
+        takeKeys();
 }
 
 ProgramHotkeys::~ProgramHotkeys() = default;
@@ -60,7 +64,7 @@ void ProgramHotkeys::settingsChanged() {
 
 void ProgramHotkeys::takeKeys() {
     m_taken = keptBindings();
-    report(m_keys->grab(m_taken));
+    report(m_keys->apply(m_taken));
 }
 
 void ProgramHotkeys::report(const QStringList& problems) {
