@@ -4,8 +4,9 @@
 # once the desktop's dialog is answered, by a hand on mutter's own remote-desktop interface.
 # Checks the answer without "Allow remote interaction", Cls and Dst that cannot be done there,
 # a list that sends no input and asks nothing, keypad digits, a key GNOME's layout lacks,
-# the exit statuses, a second run of the program that is not asked again, and --stop, also while
-# the dialog is open.
+# the exit statuses, a second run of the program that is not asked again, --stop, also while
+# the dialog is open, and two runs handed over by `velmorin2 --start` that the desktop does not
+# ask about again.
 #
 #   gnome_session.sh RUNNER PROGRAM
 set -euo pipefail
@@ -252,5 +253,18 @@ hand key 0xff0d  # the stopped message
 sleep 0.5
 program_run on
 program_run again
+
+# A key bound on GNOME runs `velmorin2 --start FILE`: the program takes the file at once and runs
+# it on the portal session it has, so the desktop asks nothing, press after press.
+for press in 1 2; do
+  before=$(pointer_left)
+  typed=$(events)
+  started=${EPOCHREALTIME/./}
+  "$program" --start "$work/click.vt2" || fail "velmorin2 --start was refused (press $press)"
+  wait_for 20 more_events_than $((typed + 4)) || fail "the run of --start did not type (press $press)"
+  echo "the program on GNOME: from velmorin2 --start to the first event $(( ($(first_event_after "$work/wev.log" "$started") - started) / 1000 )) ms"
+  [ "$(pointer_left)" = "$before" ] || fail "the run of --start brought the desktop's dialog up again"
+  wait_for 10 no_run_going || fail "the run of --start did not end"
+done
 kill -0 "$program_pid" || fail "the program ended"
 echo PASS

@@ -169,6 +169,7 @@ def find(node):
     for child in node.get("nodes", []) + node.get("floating_nodes", []): find(child)
 find(json.load(sys.stdin))')
 # The first run's end message is answered first.
+wait_for 10 sway_has_window 'Velmorin２' || fail "no end message after the first run"
 sway_focus '^Velmorin２$'
 sleep 0.3
 wtype -k Return
