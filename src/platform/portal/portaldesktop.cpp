@@ -1,5 +1,6 @@
 #include "platform/portal/portaldesktop.h"
 
+#include "platform/eventloopwait.h"
 #include "platform/keys/vkeys.h"
 #include "platform/portal/portalsession.h"
 
@@ -18,6 +19,8 @@ namespace {
 // Linux evdev codes of the two buttons.
 constexpr qint32 kButtonLeft = 0x110;
 constexpr qint32 kButtonRight = 0x111;
+// A frame of a 60 Hz output, and a little more.
+constexpr std::chrono::milliseconds kMoveLands{20};
 
 // Wayland tells no program which other program's window is in front; this stands for it.
 constexpr WindowHandle kOtherProgramsWindow = std::numeric_limits<WindowHandle>::max();
@@ -201,6 +204,7 @@ void PortalDesktop::setCursorPos(qint32 x, qint32 y) {
     }
     if (const auto problem = m_session->pointerMotionAbsolute(stream.node, streamX, streamY))
         inputRefused(problem->detail);
+    m_movedAt = systemClock().now();
 }
 
 QPoint PortalDesktop::cursorPos() {
@@ -215,6 +219,15 @@ QPoint PortalDesktop::cursorPos() {
 bool PortalDesktop::sendButton(MouseButton button, bool down) {
     if (down ? !ready() : !mayRelease())
         return false;
+    if (down && m_movedAt) {
+        // kwin may hand a press that follows a move within the same moment to the window before
+        // the move (wev saw the click at the old place, then the motion): the press waits until
+        // the move has had a frame's time to land.
+        const Clock::Duration since = systemClock().now() - *m_movedAt;
+        if (since < kMoveLands)
+            waitUntil([] { return false; }, kMoveLands - since, systemClock());
+        m_movedAt.reset();
+    }
     const auto state = down ? portal::KeyState::Pressed : portal::KeyState::Released;
     if (const auto problem = m_session->pointerButton(
             button == MouseButton::Left ? kButtonLeft : kButtonRight, state))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clipboardowner.h"
+#include "platform/clock.h"
 #include "platform/portal/portalsession.h"
 #include "platform/realdesktop.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velmorin {
 
@@ -80,6 +82,8 @@ private:
     std::function<void()> m_afterQuestion;
     std::optional<QString> m_problem;
     QPoint m_lastPosition;
+    // When the pointer was last moved, while no button has been pressed since.
+    std::optional<Clock::Duration> m_movedAt;
 };
 
 }  // namespace velmorin
