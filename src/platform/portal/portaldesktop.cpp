@@ -107,7 +107,10 @@ PortalDesktop::PortalDesktop(const QDBusConnection& bus, PortalSetup setup)
       m_parentWindow(std::move(setup.parentWindow)),
       m_clipboard(std::move(setup.clipboard)),
       m_readKeymap(std::move(setup.readKeymap)),
-      m_afterQuestion(std::move(setup.afterQuestion)) {}
+      m_afterQuestion(std::move(setup.afterQuestion)),
+      m_pressWaitsForMove(qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                              .split(u':', Qt::SkipEmptyParts)
+                              .contains(QStringLiteral("KDE"), Qt::CaseInsensitive)) {}
 
 PortalDesktop::~PortalDesktop() {
     releaseAll();
@@ -219,10 +222,10 @@ QPoint PortalDesktop::cursorPos() {
 bool PortalDesktop::sendButton(MouseButton button, bool down) {
     if (down ? !ready() : !mayRelease())
         return false;
-    if (down && m_movedAt) {
+    if (down && m_movedAt && m_pressWaitsForMove) {
         // kwin may hand a press that follows a move within the same moment to the window before
         // the move (wev saw the click at the old place, then the motion): the press waits until
-        // the move has had a frame's time to land.
+        // the move has had a frame's time to land. mutter keeps them in order.
         const Clock::Duration since = systemClock().now() - *m_movedAt;
         if (since < kMoveLands)
             waitUntil([] { return false; }, kMoveLands - since, systemClock());

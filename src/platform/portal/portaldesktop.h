@@ -84,6 +84,8 @@ private:
     QPoint m_lastPosition;
     // When the pointer was last moved, while no button has been pressed since.
     std::optional<Clock::Duration> m_movedAt;
+    // On KDE a press waits for the move before it to land (see sendButton).
+    bool m_pressWaitsForMove = false;
 };
 
 }  // namespace velmorin
