@@ -7,6 +7,7 @@ namespace velmorin::msg {
 
 inline const QString kStartQuestion = QStringLiteral(u"作業を開始しますか");
 inline const QString kFinished = QStringLiteral(u"終了しました");
+inline const QString kStopped = QStringLiteral(u"中断しました");
 inline const QString kIncString = QStringLiteral(u"文字列の増減は出来ません");
 inline const QString kAbsString = QStringLiteral(u"文字列は絶対値に変換が出来ません");
 inline const QString kNegString = QStringLiteral(u"文字列の正負は切替が出来ません");

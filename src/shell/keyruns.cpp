@@ -1,5 +1,6 @@
 #include "shell/keyruns.h"
 
+#include "engine/messages.h"
 #include "platform/notifications.h"
 #include "shell/messageboxes.h"
 #include "shell/runhost.h"
@@ -14,8 +15,6 @@ namespace {
 const QString kNotStarted = QStringLiteral(u"キーの実行を始めませんでした");
 const QString kAnotherRun = QStringLiteral(u"ほかの実行が続いています。%1 は実行しません");
 const QString kRecording = QStringLiteral(u"記録中です。%1 は実行しません");
-const QString kMissing = QStringLiteral(u"ファイルが存在しません\n%1");
-const QString kStopped = QStringLiteral(u"中断しました");
 const QString kEndedEarly = QStringLiteral(u"実行がエラーで終わりました");
 const QString kEmpty = QStringLiteral(u"タスクファイルに行がありません");
 const QString kWhere = QStringLiteral(u"%1 (%2行目)");
@@ -47,7 +46,7 @@ KeyRunStart KeyRuns::start(const QString& absolutePath, double speed) {
     if (found.kind == taskfilemessages::Lookup::Kind::Refused) {
         problem = found.message;
     } else if (found.kind == taskfilemessages::Lookup::Kind::Missing) {
-        problem = kMissing.arg(absolutePath);
+        problem = taskfilemessages::missing(absolutePath);
     } else {
         read = taskfilemessages::read(absolutePath);
         problem = taskfilemessages::readError(absolutePath, read);
@@ -91,7 +90,7 @@ void KeyRuns::report(RunOutcome outcome) {
     const QString where = kWhere.arg(m_path).arg(std::max(m_tasks.runningLine(), 0) + 1);
     switch (outcome) {
         case RunOutcome::StopAsked:
-            m_notifications.notify(kStopped, where);
+            m_notifications.notify(msg::kStopped, where);
             break;
         case RunOutcome::DesktopRefused:
         case RunOutcome::ValueTooLong:

@@ -31,7 +31,6 @@ namespace {
 
 const QString kClearQuestion = QStringLiteral(u"作業内容を全て削除しますか");
 const QString kOverwriteQuestion = QStringLiteral(u"ファイルは既に存在します\r\n上書きしますか？");
-const QString kMissingFile = QStringLiteral(u"ファイルが存在しません");
 const QString kUtf8Notice = QStringLiteral(
     u"このファイルはUTF-8で書かれています\r\n"
     u"保存するときはShift_JIS（コードページ932）で保存します");
@@ -288,7 +287,7 @@ bool MainWindow::openPath(const QString& path) {
         m_tasks.clear();
         setCurrentPath(kUntitled, false);
         m_modified = Modified::No;
-        m_boxes.message(this, kMissingFile + u'\n' + path);
+        m_boxes.message(this, taskfilemessages::missing(path));
         return false;
     }
     setCurrentPath(path, true);

@@ -1,5 +1,6 @@
 #include "shell/runhost.h"
 
+#include "engine/messages.h"
 #include "shell/focussettle.h"
 #include "shell/tasklistmodel.h"
 
@@ -15,7 +16,6 @@ namespace velmorin {
 
 namespace {
 
-const QString kStopped = QStringLiteral(u"中断しました");
 const QString kPauseCaption = QStringLiteral(u"一時停止(&P)");
 const QString kResumeCaption = QStringLiteral(u"再開(&P)");
 const QString kRunningState = QStringLiteral(u"実行中 (%1行目)");
@@ -178,7 +178,7 @@ void WindowRunHost::unlockEditing() {
 
 void WindowRunHost::reportStopped() {
     if (m_origin == RunOrigin::Editor)
-        m_user.message(kStopped);
+        m_user.message(msg::kStopped);
 }
 
 bool WindowRunHost::runControlKey(const QKeyEvent& event) const {

@@ -70,6 +70,10 @@ taskdisk::ReadResult read(const QString& path) {
     return taskdisk::readFile(QFile::encodeName(path), std::nullopt);
 }
 
+QString missing(const QString& path) {
+    return QStringLiteral(u"ファイルが存在しません\n%1").arg(path);
+}
+
 std::optional<QString> readError(const QString& path, const taskdisk::ReadResult& read) {
     switch (read.problem) {
         case taskdisk::ReadProblem::None:

@@ -17,6 +17,9 @@ namespace velmorin::taskfilemessages {
 // cannot hold it.
 taskdisk::ReadResult read(const QString& path);
 
+// The message for a task file that is not there, naming it.
+QString missing(const QString& path);
+
 // The message for a read that failed, naming the file; nothing when it succeeded.
 std::optional<QString> readError(const QString& path, const taskdisk::ReadResult& read);
 
